@@ -1,0 +1,178 @@
+// The xboard command loop: one line in, handled, until the input ends or "quit".
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "display/util.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+int engine_side = NO_SIDE;
+std::int32_t max_time = 10;
+std::int32_t max_depth = 32;
+bool position_refused = false;
+
+namespace {
+
+const char start_position[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// One read takes at most 255 characters; a longer line comes in pieces, each
+// handled as a line of its own.
+constexpr int LINE_SIZE = 256;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// "st 5", "sd 4", "time 30000": the command letters at the line's very start, any
+// blanks, an optional sign and digits. Leaves `setting` alone when no number
+// follows; a number beyond the range of an int saturates.
+void scan_setting(const char* line, const char* command, std::int32_t& setting) {
+    const std::size_t length = std::strlen(command);
+    if (std::strncmp(line, command, length) != 0) return;
+    const char* c = line + length;
+    while (is_blank(*c)) ++c;
+    bool negative = false;
+    if (*c == '+' || *c == '-') negative = *c++ == '-';
+    if (*c < '0' || *c > '9') return;
+    long long value = 0;
+    for (; *c >= '0' && *c <= '9'; ++c)
+        if (value <= INT_MAX) value = value * 10 + (*c - '0');
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    if (value < INT_MIN) value = INT_MIN;
+    setting = static_cast<std::int32_t>(value);
+}
+
+void new_game() {
+    readFEN(start_position);
+    position_refused = false;
+    refresh_root_moves();
+}
+
+void set_side_to_move(std::int16_t colour) {
+    if (side != colour) hash ^= hash_side;
+    side = colour;
+    refresh_root_moves();
+}
+
+// A position the engine cannot play is refused whole: the previous one stays, and
+// the engine neither moves nor accepts moves until a position it can play arrives.
+void setboard_command(const char* line) {
+    const char* text = std::strlen(line) > 9 ? line + 9 : "";
+    while (*text == ' ' || *text == '\t') ++text;
+    position_snapshot previous;
+    save_position(previous);
+    bool playable = fen_text_is_playable(text);
+    if (playable) {
+        readFEN(text);
+        if (side_not_to_move_in_check()) {
+            restore_position(previous);
+            playable = false;
+        }
+    }
+    if (!playable) {
+        std::printf("tellusererror Illegal position\n");
+        engine_side = NO_SIDE;
+        position_refused = true;
+        refresh_root_moves();
+        return;
+    }
+    position_refused = false;
+    refresh_root_moves();
+}
+
+// Handles one line; false on "quit".
+bool handle_line(const char* line) {
+    if (line[0] == '\n') return true;
+    char word[LINE_SIZE];
+    if (std::sscanf(line, "%255s", word) != 1) return true;
+
+    if (!std::strcmp(word, "xboard")) return true;
+    if (!std::strcmp(word, "new")) {
+        new_game();
+        engine_side = BLACK;
+        return true;
+    }
+    if (!std::strcmp(word, "quit")) return false;
+    if (!std::strcmp(word, "force")) {
+        engine_side = NO_SIDE;
+        return true;
+    }
+    if (!std::strcmp(word, "white")) {
+        set_side_to_move(WHITE);
+        engine_side = BLACK;
+        return true;
+    }
+    if (!std::strcmp(word, "black")) {
+        set_side_to_move(BLACK);
+        engine_side = WHITE;
+        return true;
+    }
+    if (!std::strcmp(word, "st")) {
+        scan_setting(line, "st", max_time);
+        max_depth = 32;
+        return true;
+    }
+    if (!std::strcmp(word, "sd")) {
+        scan_setting(line, "sd", max_depth);
+        max_time = 1 << 25;  // no time limit
+        return true;
+    }
+    if (!std::strcmp(word, "time")) {
+        // The interface gives the engine's clock in centiseconds: spend a twentieth.
+        scan_setting(line, "time", max_time);
+        max_time /= 2000;
+        max_depth = 32;
+        return true;
+    }
+    if (!std::strcmp(word, "otim")) return true;
+    if (!std::strcmp(word, "go")) {
+        go_command();
+        return true;
+    }
+    if (!std::strcmp(word, "hint")) {
+        hint_command();
+        return true;
+    }
+    if (!std::strcmp(word, "undo")) {
+        undo_command();
+        return true;
+    }
+    if (!std::strcmp(word, "remove")) {
+        remove_command();
+        return true;
+    }
+    if (!std::strcmp(word, "post") || !std::strcmp(word, "nopost")) return true;
+    if (!std::strcmp(word, "setboard")) {
+        setboard_command(line);
+        return true;
+    }
+    if (!std::strcmp(word, "show")) {
+        showBoard();
+        return true;
+    }
+    if (!user_move(line)) std::printf("Error (unknown command): %s\n", word);
+    return true;
+}
+
+}  // namespace
+
+void x_main() {
+    max_time = 10;
+    mode = MODE_COMMAND_LOOP;
+    std::signal(SIGINT, SIG_IGN);
+    std::printf("\n");
+    new_game();
+    engine_side = NO_SIDE;
+
+    char line[LINE_SIZE];
+    for (;;) {
+        std::fflush(stdout);
+        if (side == engine_side) {
+            engine_turn();
+            continue;
+        }
+        if (!std::fgets(line, LINE_SIZE, stdin)) return;
+        if (!handle_line(line)) return;
+    }
+}

@@ -1,0 +1,100 @@
+// The program entry. With no arguments it speaks xboard on standard input and
+// output; the subcommands are the developers' tools.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "display/util.h"
+#include "frontend/frontend.h"
+#include "search/search.h"
+
+namespace {
+
+const char usage_text[] =
+    "usage: rookery                      play over the xboard protocol on stdin/stdout\n"
+    "       rookery perft DEPTH [FEN]    count the leaves below each root move (depth 1 to 30)\n"
+    "       rookery perft-suite          check move generation against 126 known positions\n"
+    "       rookery bench [DEPTH]        search a fixed middlegame to DEPTH (default 10)\n"
+    "       rookery --help               show this text\n";
+
+int usage_error() {
+    std::fputs(usage_text, stderr);
+    return 2;
+}
+
+// A whole decimal number within [low, high], or -1.
+int parse_bounded(const char* text, int low, int high) {
+    if (*text == '\0' || std::strlen(text) > 9) return -1;
+    for (const char* c = text; *c != '\0'; ++c)
+        if (*c < '0' || *c > '9') return -1;
+    const int value = std::atoi(text);
+    return value >= low && value <= high ? value : -1;
+}
+
+int perft_command(int argc, char** argv) {
+    const int depth = argc >= 3 ? parse_bounded(argv[2], 1, 30) : -1;
+    if (depth < 0) {
+        std::fprintf(stderr, "rookery perft: the depth must be a number from 1 to 30\n");
+        return 2;
+    }
+    std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    if (argc > 3) {
+        fen = argv[3];
+        for (int i = 4; i < argc; ++i) fen += std::string(" ") + argv[i];
+    }
+    mode = MODE_PERFT;
+    if (!fen_text_is_playable(fen.c_str())) {
+        std::fprintf(stderr, "rookery perft: illegal position: %s\n", fen.c_str());
+        return 2;
+    }
+    readFEN(fen.c_str());
+    if (side_not_to_move_in_check()) {
+        std::fprintf(stderr, "rookery perft: illegal position: %s\n", fen.c_str());
+        return 2;
+    }
+    std::uint64_t total = 0;
+    char text[6];
+    generate_moves();
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (!make_move(move_list[i])) continue;
+        perft = 0;
+        if (depth == 1) perft = 1;
+        else Perft(depth - 1);
+        take_back();
+        text[4] = '\0';
+        move_text(move_list[i], true, text);
+        std::printf("%s: %" PRIu64 "\n", text, perft);
+        total += perft;
+    }
+    std::printf("\nNodes searched: %" PRIu64 "\n", total);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    init_hash();
+    if (argc == 1) {
+        x_main();
+        return 0;
+    }
+    const std::string command = argv[1];
+    if (command == "--help" && argc == 2) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    if (command == "perft") return perft_command(argc, argv);
+    if (command == "perft-suite" && argc == 2) {
+        return perft_main(perft_suite_rows, perft_suite_size) == 0 ? 0 : 1;
+    }
+    if (command == "bench" && argc <= 3) {
+        const int depth = argc == 3 ? parse_bounded(argv[2], 1, 31) : 10;
+        if (depth < 0) return usage_error();
+        it_main(depth);
+        return 0;
+    }
+    return usage_error();
+}

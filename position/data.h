@@ -1,0 +1,146 @@
+// The one position the engine keeps: an 0x88 mailbox whose slots point into two
+// piece lists, with the state of the game, the FEN reader and the position hash.
+#pragma once
+
+#include <cstdint>
+
+// Squares are 0x88 numbers: rank_index * 16 + file_index, a1 = 0, h1 = 7, a8 = 112,
+// h8 = 119. Slot s of 0..127 is off the board exactly when (s & 0x88) != 0. The value
+// 0 doubles as "no square" in every optional square field (a1 can never be such a
+// square).
+constexpr bool on_board(int square) { return (square & 0x88) == 0; }
+
+// Piece codes: the sign is the colour (White positive), the magnitude the kind.
+// 4 and 8 belong to no piece; OFFBOARD is never negated.
+constexpr int EMPTY = 0;
+constexpr int PAWN = 1;
+constexpr int KNIGHT = 2;
+constexpr int KING = 3;
+constexpr int BISHOP = 5;
+constexpr int ROOK = 6;
+constexpr int QUEEN = 7;
+constexpr int OFFBOARD = 9;
+
+constexpr std::int16_t WHITE = 0;
+constexpr std::int16_t BLACK = 1;
+
+// Castling rights in board_status.
+constexpr std::uint8_t WHITE_KINGSIDE = 1;
+constexpr std::uint8_t WHITE_QUEENSIDE = 2;
+constexpr std::uint8_t BLACK_KINGSIDE = 4;
+constexpr std::uint8_t BLACK_QUEENSIDE = 8;
+
+// What every board slot points to: a live piece-list entry, or the slot's shared
+// record in newBoard (type EMPTY on the board, OFFBOARD off it).
+struct piece_rec {
+    std::int32_t type;
+    std::int32_t location;
+};
+
+constexpr int MAX_PIECES = 16;  // per colour
+constexpr int BOARD_SLOTS = 128;
+
+// The position. Invariants, whenever no make or take-back is in progress:
+//  1. for every on-board square s, board[s] is &newBoard[s] (empty) or a live entry
+//     pieces[col][k] (k < piece_count[col]) whose location is s;
+//  2. for every off-board slot s, board[s] is &newBoard[s], of type OFFBOARD, so
+//     board[s]->type can be read for any s in 0..127 without a test;
+//  3. every live entry is pointed to by board[entry.location]; its type is positive
+//     in pieces[WHITE] and negative in pieces[BLACK]; no two share a square;
+//  4. kings[col] is the square of colour col's king, one of col's live entries;
+//  5. entries at index piece_count[col] and above are dead and never read;
+//  6. the order of live entries is significant: generation walks the lists from
+//     index 0. A captured piece leaves by having the last live entry moved into its
+//     slot; taking the capture back appends it at the end again.
+// check_position_invariants() asserts all of this in debug builds.
+extern piece_rec pieces[2][MAX_PIECES];
+extern std::int32_t piece_count[2];
+extern piece_rec* board[BOARD_SLOTS];
+extern piece_rec newBoard[BOARD_SLOTS];  // static data: never written once set up
+extern std::int32_t kings[2];
+extern std::int16_t side;           // colour to move; the other is always 1 - side
+extern std::int32_t ep_location;    // square passed over by the last double push, or 0
+extern std::uint8_t board_status;   // castling rights, the bits above
+extern std::int32_t half_move_clock;
+extern std::int32_t full_move_number;
+extern std::int32_t ply;            // depth below the search root
+extern std::int32_t hply;           // moves made since the position was read
+extern std::uint32_t hash;
+
+// Which driver runs: 1 command loop, 2 perft, 3 benchmark, 0 before any starts.
+// Only under the command loop does the search read the clock.
+constexpr std::int16_t MODE_NONE = 0;
+constexpr std::int16_t MODE_COMMAND_LOOP = 1;
+constexpr std::int16_t MODE_PERFT = 2;
+constexpr std::int16_t MODE_BENCHMARK = 3;
+extern std::int16_t mode;
+
+// The record a board slot points to when no piece stands there.
+inline piece_rec* empty_record(int square) { return &newBoard[square]; }
+
+// Debug builds: abort if the board and the lists disagree (invariants 1 to 5).
+void check_position_invariants();
+
+// ---- FEN reader -------------------------------------------------------------
+
+// Expected perft counts for depths 1..6 from an EPD suffix (";D1 20 ;D2 400 ...").
+// Entries the text gives no count for keep their old values.
+extern std::int64_t d[6];
+
+// Replaces the position with the one the text describes. Lenient: it validates
+// nothing and never reads past the text's end or writes outside board or a list.
+// Castling rights the board cannot support and an en-passant square that cannot be
+// real are dropped.
+void readFEN(const char* text);
+
+// The checks a position must pass before the engine will play it: exactly one king
+// per colour, at most 16 pieces per colour, no pawn on the first or eighth rank, a
+// placement of exactly eight ranks of eight squares, and a side-to-move field.
+// The side not to move being in check needs the position itself: see
+// side_not_to_move_in_check().
+bool fen_text_is_playable(const char* text);
+
+// After readFEN: whether the side to move could capture the other king.
+bool side_not_to_move_in_check();
+
+// ---- Position hash ------------------------------------------------------------
+
+extern std::uint32_t hash_piece[2][7][64];
+extern std::uint32_t hash_side;
+extern std::uint32_t hash_ep[64];
+
+inline int sq64(int square) { return (square >> 4) * 8 + (square & 7); }
+
+// The key of a piece with signed code `code` on `square`.
+inline std::uint32_t piece_key(int code, int square) {
+    return code > 0 ? hash_piece[WHITE][code - 1][sq64(square)]
+                    : hash_piece[BLACK][-code - 1][sq64(square)];
+}
+inline std::uint32_t ep_key(int square) { return hash_ep[sq64(square)]; }
+
+void init_hash();
+std::uint32_t hash_rand();
+void set_hash();
+
+// ---- Keeping a position aside -------------------------------------------------------
+
+// Everything readFEN replaces, so that a position can be put back exactly as it was
+// (its move history included: readFEN never writes the history records).
+struct position_snapshot {
+    piece_rec pieces[2][MAX_PIECES];
+    std::int32_t piece_count[2];
+    piece_rec* board[BOARD_SLOTS];
+    std::int32_t kings[2];
+    std::int16_t side;
+    std::int32_t ep_location;
+    std::uint8_t board_status;
+    std::int32_t half_move_clock;
+    std::int32_t full_move_number;
+    std::int32_t ply;
+    std::int32_t hply;
+    std::uint32_t hash;
+    std::int64_t d[6];
+};
+
+void save_position(position_snapshot& snapshot);
+void restore_position(const position_snapshot& snapshot);

@@ -1,0 +1,59 @@
+#include "search/search.h"
+
+int NegaMax(int depth, int alpha, int beta) {
+    // The root always searches its moves, so that every iteration leaves a move to
+    // play; below it the table answers whatever it can. A node answered here has no
+    // line of its own to offer its parent.
+    if (ply > 0) {
+        const int stored = ProbeHash(depth, alpha, beta);
+        if (stored != HASH_MISS) {
+            pv_length[ply] = ply;
+            return stored;
+        }
+    }
+
+    if (depth == 0) {
+        // The quiescence result is clamped to its window: store it with that bound.
+        const int value = NegaMaxQuiescent(alpha, beta);
+        const int flag = value >= beta ? HASH_BETA : value <= alpha ? HASH_ALPHA : HASH_EXACT;
+        RecordHash(0, value, flag);
+        return value;
+    }
+
+    clock_test();
+    pv_length[ply] = ply;
+    if (ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2) return evaluate();
+
+    generate_moves();
+    if (follow_pv) sort_pv();
+
+    bool found_legal = false;
+    int flag = HASH_ALPHA;
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        sort(i);
+        if (!make_move(move_list[i])) continue;
+        found_legal = true;
+        const int value = -NegaMax(depth - 1, -beta, -alpha);
+        take_back();
+        if (value <= alpha) continue;
+        if (value >= beta) {
+            RecordHash(depth, beta, HASH_BETA);
+            return beta;
+        }
+        alpha = value;
+        flag = HASH_EXACT;
+        record_pv(ply, move_list[i]);
+    }
+    if (found_legal) {
+        RecordHash(depth, alpha, flag);
+        return alpha;
+    }
+
+    // No legal move: checkmate or stalemate, decided by whether the side to move is
+    // attacked.
+    const std::int16_t to_move = side;
+    side = static_cast<std::int16_t>(1 - to_move);
+    const bool in_check = attacked(kings[to_move]) != 0;
+    side = to_move;
+    return in_check ? -(MATE_SCORE - ply) : 0;
+}

@@ -1,0 +1,34 @@
+#include "display/util.h"
+#include "search/search.h"
+
+// A bare null-window search beside NegaMax: no quiescence, no table, no clock, no
+// mate detection; it prints the history before each move it searches. Like the
+// other searches it stops descending before the move history could overflow.
+int NegaScout(int depth, int alpha, int beta) {
+    if (depth <= 0) return evaluate();
+    pv_length[ply] = ply;
+    if (ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2) return evaluate();
+
+    int window_top = beta;
+    generate_moves();
+    if (follow_pv) sort_pv();
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        sort(i);
+        if (!make_move(move_list[i])) continue;
+        showHistory();
+        const int scout = -NegaScout(depth - 1, -window_top, -alpha);
+        int best;
+        if (scout > alpha && scout < beta && i > first_move[ply]) {
+            const int research = -NegaScout(depth - 1, -beta, -scout);
+            best = research > scout ? research : scout;
+        } else {
+            best = alpha > scout ? alpha : scout;
+        }
+        take_back();
+        if (best >= beta) return best;
+        if (best > alpha) record_pv(ply, move_list[i]);
+        alpha = best;
+        window_top = alpha + 1;
+    }
+    return alpha;
+}

@@ -1,0 +1,8 @@
+#include <cstring>
+
+#include "search/search.h"
+
+move_rec pv[MAX_PLY][MAX_PLY];
+std::int32_t pv_length[MAX_PLY];
+
+void clear_pv() { std::memset(pv, 0, sizeof pv); }

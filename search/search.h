@@ -1,0 +1,121 @@
+// Search: perft, the transposition table, move ordering, quiescence, NegaMax,
+// iterative deepening, NegaScout, the search clock and the principal-variation
+// table.
+#pragma once
+
+#include <cstdint>
+
+#include "moves/moves.h"
+
+// ---- Perft -------------------------------------------------------------------
+
+// Leaves counted by Perft; the caller zeroes it first.
+extern std::uint64_t perft;
+
+// Adds the number of legal move sequences of exactly `depth` plies to `perft`,
+// making and taking back every move it counts.
+void Perft(int depth);
+
+// ---- Transposition table ------------------------------------------------------------
+
+constexpr int HASH_ENTRIES = 5000000;
+constexpr int HASH_EXACT = 0;
+constexpr int HASH_ALPHA = 1;  // value is an upper bound
+constexpr int HASH_BETA = 2;   // value is a lower bound
+// Returned by a probe that found nothing usable. Real scores are multiples of 100
+// or mate scores, so it can never be mistaken for one.
+constexpr int HASH_MISS = 12666;
+
+struct hash_entry {
+    std::uint32_t key;
+    std::int32_t depth;
+    std::int32_t flag;
+    std::int32_t value;  // from the view of the side to move; mates counted from this node
+    move_rec best;       // reserved: nothing writes or reads it
+};
+
+// Zero-initialised static storage, touched only as the search uses it. Never
+// cleared: entries survive searches, games and "new".
+extern hash_entry hash_table[HASH_ENTRIES];
+
+// The slot of a hash: its remainder by HASH_ENTRIES as a signed number, made
+// non-negative.
+inline int hash_slot(std::uint32_t key) {
+    const int remainder = static_cast<std::int32_t>(key) % HASH_ENTRIES;
+    return remainder < 0 ? -remainder : remainder;
+}
+
+int ProbeHash(int depth, int alpha, int beta);
+void RecordHash(int depth, int value, int flag);
+
+// ---- Scores -------------------------------------------------------------------------
+
+// A side checkmated at ply p scores -(MATE_SCORE - p): a shorter mate is worth more
+// to the winner, and a checkmated root scores -MATE_SCORE.
+constexpr int MATE_SCORE = 100000;
+// Scores beyond this are mates; no material balance comes near it.
+constexpr int MATE_THRESHOLD = MATE_SCORE - 1000;
+// A root score outside (-ROOT_WINDOW, ROOT_WINDOW) is a mate and ends the deepening.
+constexpr int ROOT_WINDOW = 10000;
+// The window of every root search: wide enough for mate scores to reach the root.
+constexpr int ROOT_BOUND = MATE_SCORE + 1;
+
+// ---- Move ordering --------------------------------------------------------------------
+
+// Set before each iteration; stays set while the search is on the leftmost path of
+// the previous iteration's principal variation.
+extern std::int16_t follow_pv;
+constexpr int PV_BONUS = 11000;
+
+// Marks the first move of this ply equal to pv[0][ply] with PV_BONUS.
+void sort_pv();
+// Brings the best-scored move of move_list[from .. first_move[ply + 1]) to slot
+// `from`, the earliest winning ties, by one unstable exchange.
+void sort(int from);
+
+// ---- Principal-variation table -----------------------------------------------------
+
+// Row p holds the best line from ply p in pv[p][p] .. pv[p][pv_length[p] - 1];
+// pv[0][0] is the move to play. A record with from and to 0 is no move.
+extern move_rec pv[MAX_PLY][MAX_PLY];
+extern std::int32_t pv_length[MAX_PLY];
+
+void clear_pv();
+
+// Move m raised alpha at ply p: it heads row p, followed by the child's line.
+inline void record_pv(int p, const move_rec& m) {
+    pv[p][p] = m;
+    for (int j = p + 1; j < pv_length[p + 1]; ++j) pv[p][j] = pv[p + 1][j];
+    pv_length[p] = pv_length[p + 1];
+}
+
+// ---- Search clock and abort ------------------------------------------------------------
+
+extern std::uint64_t nodes;       // counted since the search started
+extern std::int64_t start_time;   // whole seconds
+extern std::int64_t stop_time;    // whole seconds
+extern std::int16_t done;         // 1 once the search has been abandoned for time
+
+// Thrown by terminate() past the deadline, caught by think(). The search frames it
+// passes through hold nothing that needs unwinding.
+struct search_timeout {};
+
+std::int64_t getTime();
+// Past the deadline: sets done and leaves the search; otherwise returns at once.
+void terminate();
+
+// Counts a node; only under the command loop, and only while bit 12 of the count is
+// set, does it look at the clock.
+inline void clock_test() {
+    if ((++nodes & 4096) != 0 && mode == MODE_COMMAND_LOOP) terminate();
+}
+
+// ---- The searches ------------------------------------------------------------------
+
+int NegaMaxQuiescent(int alpha, int beta);
+int NegaMax(int depth, int alpha, int beta);
+int NegaScout(int depth, int alpha, int beta);
+
+// Iterative deepening within max_depth and max_time; leaves the move to play in
+// pv[0][0] (from and to 0 when there is none) and the position as it found it.
+void think();

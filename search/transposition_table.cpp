@@ -1,0 +1,37 @@
+#include "search/search.h"
+
+hash_entry hash_table[HASH_ENTRIES];
+
+namespace {
+// Mate scores are kept relative to the node that stores them, so that an entry is
+// right whatever ply it is found at again.
+int to_table(int value) {
+    if (value > MATE_THRESHOLD) return value + ply;
+    if (value < -MATE_THRESHOLD) return value - ply;
+    return value;
+}
+int from_table(int value) {
+    if (value > MATE_THRESHOLD) return value - ply;
+    if (value < -MATE_THRESHOLD) return value + ply;
+    return value;
+}
+}  // namespace
+
+int ProbeHash(int depth, int alpha, int beta) {
+    const hash_entry& entry = hash_table[hash_slot(hash)];
+    if (entry.key != hash || entry.depth < depth) return HASH_MISS;
+    const int value = from_table(entry.value);
+    if (entry.flag == HASH_EXACT) return value;
+    if (entry.flag == HASH_ALPHA && value <= alpha) return alpha;
+    if (entry.flag == HASH_BETA && value >= beta) return beta;
+    return HASH_MISS;
+}
+
+// Always replaces whatever the slot held.
+void RecordHash(int depth, int value, int flag) {
+    hash_entry& entry = hash_table[hash_slot(hash)];
+    entry.key = hash;
+    entry.value = to_table(value);
+    entry.flag = flag;
+    entry.depth = depth;
+}
