@@ -3,11 +3,52 @@
 // restored from the history; it is never copied.
 #include <cassert>
 
+#include "moves/attack_tables.h"
 #include "moves/moves.h"
 
 hist_rec move_hist_list[MOVE_HISTORY_SIZE];
 
 namespace {
+
+// Whether the side to move is in check, remembered per history depth so that the
+// many moves tried from one node pay for one full attack scan between them. An
+// entry describes the position at its depth while its hash and side match and
+// nothing replaced the position since (forget_check_state); entering a child always
+// starts from an unknown state.
+struct check_state {
+    std::uint32_t hash;
+    std::int16_t side;
+    bool known;
+    bool in_check;
+};
+check_state check_states[MOVE_HISTORY_SIZE + 1];
+
+inline bool side_to_move_in_check() {
+    check_state& state = check_states[hply];
+    if (state.known && state.hash == hash && state.side == side) return state.in_check;
+    const std::int16_t mover = side;
+    side = static_cast<std::int16_t>(1 - mover);
+    const bool in_check = attacked(kings[mover]) != 0;
+    side = mover;
+    state = {hash, mover, true, in_check};
+    return in_check;
+}
+
+// For a mover that was not in check and moved a piece other than its king, not en
+// passant: the move can only have exposed its king along the line through the
+// square it vacated. Walks that line outwards from the king, the move made.
+inline bool exposed_through(int vacated, int king, int mover) {
+    using namespace attack_tables;
+    const std::uint8_t line = kinds_between(king, vacated) & LINE_ATTACKS;
+    if (line == 0) return false;
+    const int step = step_between(king, vacated);
+    int square = king + step;
+    while (on_board(square) && board[square]->type == EMPTY) square += step;
+    if (!on_board(square)) return false;
+    const int code = board[square]->type;
+    const bool enemy = mover == WHITE ? code < 0 : code > 0;
+    return enemy && (kinds_of(code) & line) != 0;
+}
 
 // Rights that survive a move touching a square: a king leaving home loses both of
 // its rights, a rook leaving or being taken on its corner loses that side's.
@@ -26,6 +67,19 @@ constexpr std::uint8_t rights_kept_from(int square) {
 constexpr std::uint8_t rights_kept_to(int square) {
     return square == 4 || square == 116 ? ALL_RIGHTS : rights_kept_from(square);
 }
+struct rights_tables {
+    std::uint8_t from[BOARD_SLOTS];
+    std::uint8_t to[BOARD_SLOTS];
+};
+constexpr rights_tables make_rights_tables() {
+    rights_tables tables{};
+    for (int square = 0; square < BOARD_SLOTS; ++square) {
+        tables.from[square] = rights_kept_from(square);
+        tables.to[square] = rights_kept_to(square);
+    }
+    return tables;
+}
+constexpr rights_tables rights_kept = make_rights_tables();
 
 // The castling rook's corner and destination, by mover and kind (any kind other
 // than the king side is the queen side).
@@ -50,17 +104,33 @@ inline void remove_from_list(piece_rec* entry, int colour) {
 
 }  // namespace
 
+// Every key a move changes: the side key, the en-passant square going out of force
+// and the one coming in, the moving piece leaving its square and arriving (as the
+// promoted piece), the captured piece, the castling rook's two squares.
+std::uint32_t hash_after(const move_rec& move) {
+    std::uint32_t after = hash ^ hash_side;
+    if (ep_location != 0) after ^= ep_key(ep_location);
+    if (move.creating_ep != 0) after ^= ep_key(move.creating_ep);
+    const int moving = board[move.from]->type;
+    after ^= piece_key(moving, move.from) ^ piece_key(move.promote != 0 ? move.promote : moving, move.to);
+    const int target = board[move.to]->type;
+    if (target != EMPTY) after ^= piece_key(target, move.to);
+    else if (move.ep_capture != 0) after ^= piece_key(board[move.ep_capture]->type, move.ep_capture);
+    if (move.castle != 0) {
+        const rook_path path = castling_rook(side, move.castle);
+        const int rook = side == WHITE ? ROOK : -ROOK;
+        after ^= piece_key(rook, path.corner) ^ piece_key(rook, path.castled);
+    }
+    return after;
+}
+
 std::int16_t make_move(move_rec move) {
     const int mover = side;
     const int victim = 1 - mover;
     assert(hply < MOVE_HISTORY_SIZE);
 
-    if (move.castle != 0) {
-        side = static_cast<std::int16_t>(victim);
-        const bool in_check = attacked(kings[mover]) != 0;
-        side = static_cast<std::int16_t>(mover);
-        if (in_check) return 0;
-    }
+    const bool was_in_check = side_to_move_in_check();
+    if (move.castle != 0 && was_in_check) return 0;
 
     hist_rec& record = move_hist_list[hply];
     record.from = move.from;
@@ -72,20 +142,17 @@ std::int16_t make_move(move_rec move) {
     record.hash = hash;
     record.ep_capture = 0;
 
-    if (ep_location != 0) hash ^= ep_key(ep_location);
+    hash = hash_after(move);
     ep_location = move.creating_ep;
-    if (ep_location != 0) hash ^= ep_key(ep_location);
 
     piece_rec* target = board[move.to];
     if (target->type != EMPTY) {
         record.captured = target->type;
-        hash ^= piece_key(target->type, move.to);
         remove_from_list(target, victim);
     } else if (move.ep_capture != 0) {
         piece_rec* taken = board[move.ep_capture];
         record.ep_capture = move.ep_capture;
         record.captured = taken->type;
-        hash ^= piece_key(taken->type, move.ep_capture);
         remove_from_list(taken, victim);
         board[move.ep_capture] = empty_record(move.ep_capture);
     } else {
@@ -93,35 +160,39 @@ std::int16_t make_move(move_rec move) {
     }
 
     piece_rec* moving = board[move.from];
-    hash ^= piece_key(moving->type, move.from);
+    const bool king_move = moving->type == (mover == WHITE ? KING : -KING);
     board[move.to] = moving;
     moving->location = move.to;
     if (move.promote != 0) moving->type = move.promote;
-    hash ^= piece_key(moving->type, move.to);
     board[move.from] = empty_record(move.from);
 
     if (move.castle != 0) {
         const rook_path path = castling_rook(mover, move.castle);
         piece_rec* rook = board[path.corner];
-        hash ^= piece_key(rook->type, path.corner) ^ piece_key(rook->type, path.castled);
         board[path.castled] = rook;
         rook->location = path.castled;
         board[path.corner] = empty_record(path.corner);
     }
 
-    if (board_status != 0) board_status &= rights_kept_from(move.from) & rights_kept_to(move.to);
+    if (board_status != 0) board_status &= rights_kept.from[move.from] & rights_kept.to[move.to];
 
-    if (moving->type == (mover == WHITE ? KING : -KING)) kings[mover] = move.to;
+    if (king_move) kings[mover] = move.to;
 
     ++ply;
     ++hply;
-    hash ^= hash_side;
     side = static_cast<std::int16_t>(victim);
+    check_states[hply].known = false;
 
     // side now holds the victim: may it take the mover's king, or did the castling
     // king pass an attacked square? (The queen-side rook's passage square b1/b8
-    // may be attacked.)
-    if (attacked(kings[mover]) || (move.castle != 0 && attacked(move.from + move.castle))) {
+    // may be attacked.) A king move, an escape from check or an en-passant capture
+    // (which empties two squares) asks about every attacker; any other move can only
+    // have opened the line through its origin.
+    const bool full_test = was_in_check || king_move || record.ep_capture != 0;
+    const bool exposed =
+        full_test ? attacked(kings[mover]) != 0 : exposed_through(move.from, kings[mover], mover);
+    assert(exposed == (attacked(kings[mover]) != 0));
+    if (exposed || (move.castle != 0 && attacked(move.from + move.castle))) {
         take_back();
         return 0;
     }
@@ -168,3 +239,5 @@ std::int16_t take_back() {
     side = static_cast<std::int16_t>(mover);
     return 1;
 }
+
+void forget_check_state() { check_states[hply].known = false; }

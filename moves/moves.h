@@ -137,5 +137,13 @@ extern hist_rec move_hist_list[MOVE_HISTORY_SIZE];
 // exactly as before. Precondition: hply < MOVE_HISTORY_SIZE.
 std::int16_t make_move(move_rec move);
 
+// The hash of the position the move leads to, without making it.
+std::uint32_t hash_after(const move_rec& move);
+
 // Undoes the last move made. Precondition: hply > 0.
 std::int16_t take_back();
+
+// make_move remembers whether the side to move is in check at each history depth;
+// whatever replaces the position other than by make_move and take_back (reading a
+// position, restoring a snapshot) calls this.
+void forget_check_state();

@@ -111,12 +111,16 @@ extern std::uint32_t hash_ep[64];
 
 inline int sq64(int square) { return (square >> 4) * 8 + (square & 7); }
 
-// The key of a piece with signed code `code` on `square`.
-inline std::uint32_t piece_key(int code, int square) {
-    return code > 0 ? hash_piece[WHITE][code - 1][sq64(square)]
-                    : hash_piece[BLACK][-code - 1][sq64(square)];
-}
-inline std::uint32_t ep_key(int square) { return hash_ep[sq64(square)]; }
+// The same keys laid out for the move maker: by signed code + 7 and 0x88 square, so
+// that a key is one lookup. Filled from hash_piece and hash_ep by init_hash.
+extern std::uint32_t piece_square_keys[15][BOARD_SLOTS];
+extern std::uint32_t ep_square_keys[BOARD_SLOTS];
+
+// The key of a piece with signed code `code` on the on-board `square`:
+// hash_piece[colour][|code| - 1][sq64(square)].
+inline std::uint32_t piece_key(int code, int square) { return piece_square_keys[code + 7][square]; }
+// The en-passant key of an on-board square: hash_ep[sq64(square)].
+inline std::uint32_t ep_key(int square) { return ep_square_keys[square]; }
 
 void init_hash();
 std::uint32_t hash_rand();

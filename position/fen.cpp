@@ -155,6 +155,7 @@ void readFEN(const char* text) {
     drop_unsupported_castling();
     drop_impossible_en_passant();
     set_hash();
+    forget_check_state();
 
     // Clocks and the EPD counts.
     if (text[i] == '\0') return;

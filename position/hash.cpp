@@ -8,6 +8,8 @@
 std::uint32_t hash_piece[2][7][64];
 std::uint32_t hash_side;
 std::uint32_t hash_ep[64];
+std::uint32_t piece_square_keys[15][BOARD_SLOTS];
+std::uint32_t ep_square_keys[BOARD_SLOTS];
 
 // Each key XORs 32 consecutive draws, the i-th shifted left by i bits.
 std::uint32_t hash_rand() {
@@ -24,6 +26,15 @@ void init_hash() {
             for (auto& key : kind) key = hash_rand();
     hash_side = hash_rand();
     for (auto& key : hash_ep) key = hash_rand();
+
+    for (int square = 0; square < BOARD_SLOTS; ++square) {
+        if (!on_board(square)) continue;
+        for (int kind = 0; kind < 7; ++kind) {
+            piece_square_keys[7 + kind + 1][square] = hash_piece[WHITE][kind][sq64(square)];
+            piece_square_keys[7 - kind - 1][square] = hash_piece[BLACK][kind][sq64(square)];
+        }
+        ep_square_keys[square] = hash_ep[sq64(square)];
+    }
 }
 
 void set_hash() {

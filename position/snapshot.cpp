@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "moves/moves.h"
 #include "position/data.h"
 
 // The board's pointers lead into the global lists, whose contents are copied back
@@ -34,4 +35,5 @@ void restore_position(const position_snapshot& snapshot) {
     ply = snapshot.ply;
     hply = snapshot.hply;
     hash = snapshot.hash;
+    forget_check_state();
 }

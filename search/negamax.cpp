@@ -26,6 +26,11 @@ int NegaMax(int depth, int alpha, int beta) {
 
     generate_moves();
     if (follow_pv) sort_pv();
+    // The children of a depth-1 node probe the table at once and then search only
+    // captures: fetch all their slots now, so that the memory reads overlap.
+    if (depth == 1)
+        for (int i = first_move[ply]; i < first_move[ply + 1]; ++i)
+            __builtin_prefetch(&hash_table[hash_slot(hash_after(move_list[i]))]);
 
     bool found_legal = false;
     int flag = HASH_ALPHA;

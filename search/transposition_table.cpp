@@ -1,6 +1,21 @@
+#include <sys/mman.h>
+
 #include "search/search.h"
 
-hash_entry hash_table[HASH_ENTRIES];
+// Aligned to the 2 MiB of a huge page. The table is probed at random, so with
+// ordinary 4 KiB pages nearly every probe also misses the TLB; asking for huge
+// pages (which touches nothing: the storage stays untouched zero pages until the
+// search writes it) makes that miss rare.
+alignas(1 << 21) hash_entry hash_table[HASH_ENTRIES];
+
+namespace {
+const bool huge_pages_requested = [] {
+#ifdef MADV_HUGEPAGE
+    madvise(hash_table, sizeof hash_table, MADV_HUGEPAGE);
+#endif
+    return true;
+}();
+}  // namespace
 
 namespace {
 // Mate scores are kept relative to the node that stores them, so that an entry is
