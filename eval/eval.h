@@ -9,7 +9,9 @@
 constexpr std::int32_t piece_values[8] = {0, 100, 300, 10400, 0, 300, 500, 900};
 
 inline int evaluatePiece(int piece) {
-    const unsigned magnitude = static_cast<unsigned>(piece < 0 ? -piece : piece);
+    // Negated as unsigned, so that even INT_MIN has a magnitude (and is worth 0).
+    const unsigned code = static_cast<unsigned>(piece);
+    const unsigned magnitude = piece < 0 ? 0u - code : code;
     return magnitude < 8 ? piece_values[magnitude] : 0;
 }
 
