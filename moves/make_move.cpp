@@ -101,27 +101,29 @@ inline void remove_from_list(piece_rec* entry, int colour) {
     }
 }
 
-
-}  // namespace
-
 // Every key a move changes: the side key, the en-passant square going out of force
 // and the one coming in, the moving piece leaving its square and arriving (as the
-// promoted piece), the captured piece, the castling rook's two squares.
-std::uint32_t hash_after(const move_rec& move) {
-    std::uint32_t after = hash ^ hash_side;
-    if (ep_location != 0) after ^= ep_key(ep_location);
-    if (move.creating_ep != 0) after ^= ep_key(move.creating_ep);
-    const int moving = board[move.from]->type;
-    after ^= piece_key(moving, move.from) ^ piece_key(move.promote != 0 ? move.promote : moving, move.to);
-    const int target = board[move.to]->type;
-    if (target != EMPTY) after ^= piece_key(target, move.to);
-    else if (move.ep_capture != 0) after ^= piece_key(board[move.ep_capture]->type, move.ep_capture);
+// promoted piece), the captured piece, the castling rook's two squares. `moving`
+// and `target` are the codes on the move's origin and destination.
+[[gnu::always_inline]] inline std::uint32_t hash_change(const move_rec& move, int moving, int target) {
+    std::uint32_t change = hash_side;
+    if (ep_location != 0) change ^= ep_key(ep_location);
+    if (move.creating_ep != 0) change ^= ep_key(move.creating_ep);
+    change ^= piece_key(moving, move.from) ^ piece_key(move.promote != 0 ? move.promote : moving, move.to);
+    if (target != EMPTY) change ^= piece_key(target, move.to);
+    else if (move.ep_capture != 0) change ^= piece_key(board[move.ep_capture]->type, move.ep_capture);
     if (move.castle != 0) {
         const rook_path path = castling_rook(side, move.castle);
         const int rook = side == WHITE ? ROOK : -ROOK;
-        after ^= piece_key(rook, path.corner) ^ piece_key(rook, path.castled);
+        change ^= piece_key(rook, path.corner) ^ piece_key(rook, path.castled);
     }
-    return after;
+    return change;
+}
+
+}  // namespace
+
+std::uint32_t hash_after(const move_rec& move) {
+    return hash ^ hash_change(move, board[move.from]->type, board[move.to]->type);
 }
 
 std::int16_t make_move(move_rec move) {
@@ -142,10 +144,11 @@ std::int16_t make_move(move_rec move) {
     record.hash = hash;
     record.ep_capture = 0;
 
-    hash = hash_after(move);
+    piece_rec* target = board[move.to];
+    piece_rec* moving = board[move.from];
+    hash ^= hash_change(move, moving->type, target->type);
     ep_location = move.creating_ep;
 
-    piece_rec* target = board[move.to];
     if (target->type != EMPTY) {
         record.captured = target->type;
         remove_from_list(target, victim);
@@ -159,7 +162,6 @@ std::int16_t make_move(move_rec move) {
         record.captured = 0;
     }
 
-    piece_rec* moving = board[move.from];
     const bool king_move = moving->type == (mover == WHITE ? KING : -KING);
     board[move.to] = moving;
     moving->location = move.to;
