@@ -12,13 +12,15 @@ int NegaScout(int depth, int alpha, int beta) {
     int window_top = beta;
     generate_moves();
     if (follow_pv) sort_pv();
-    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+    // This node's first slot, kept aside: while a move is made, ply is the child's.
+    const int first_slot = first_move[ply];
+    for (int i = first_slot; i < first_move[ply + 1]; ++i) {
         sort(i);
         if (!make_move(move_list[i])) continue;
         showHistory();
         const int scout = -NegaScout(depth - 1, -window_top, -alpha);
         int best;
-        if (scout > alpha && scout < beta && i > first_move[ply]) {
+        if (scout > alpha && scout < beta && i > first_slot) {
             const int research = -NegaScout(depth - 1, -beta, -scout);
             best = research > scout ? research : scout;
         } else {

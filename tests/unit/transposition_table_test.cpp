@@ -1,0 +1,183 @@
+// The transposition table: slot arithmetic, the probe rules, always-replace, and
+// mate scores kept relative to the storing node.
+#include "search_support.h"
+
+namespace {
+
+struct slot_case {
+    std::uint32_t key;
+    int slot;
+};
+
+TEST(HashSlot, SignedRemainderMadeNonNegative) {
+    const slot_case cases[] = {
+        {0u, 0},
+        {1u, 1},
+        {4999999u, 4999999},
+        {5000000u, 0},
+        {5000001u, 1},
+        {0x7FFFFFFFu, 2147483647 % 5000000},  // 2483647
+        {0x80000000u, 2483648},               // -2147483648 read as signed
+        {0xFFFFFFFFu, 1},                     // -1
+        {0xFFFFFFFEu, 2},                     // -2
+        {static_cast<std::uint32_t>(-5000000), 0},
+        {static_cast<std::uint32_t>(-5000001), 1},
+    };
+    for (const slot_case& c : cases) EXPECT_EQ(hash_slot(c.key), c.slot) << "key " << c.key;
+}
+
+TEST(HashSlot, AHashAndItsNegationShareASlot) {
+    for (const std::uint32_t key : {7u, 123456789u, 0x40000001u, 2147483647u}) {
+        const std::uint32_t negated = static_cast<std::uint32_t>(-static_cast<std::int64_t>(key));
+        EXPECT_EQ(hash_slot(key), hash_slot(negated)) << key;
+    }
+}
+
+// Tests below address the table through the global hash directly; the table starts
+// zero in every test process.
+class TranspositionTable : public testing::Test {
+protected:
+    void SetUp() override {
+        ply = 0;
+        hash = 0x1234ABCDu;
+    }
+    const hash_entry& entry() const { return hash_table[hash_slot(hash)]; }
+};
+
+TEST_F(TranspositionTable, RecordWritesTheWholeEntryForTheCurrentHash) {
+    RecordHash(4, -230, HASH_BETA);
+    EXPECT_EQ(entry().key, hash);
+    EXPECT_EQ(entry().depth, 4);
+    EXPECT_EQ(entry().flag, HASH_BETA);
+    EXPECT_EQ(entry().value, -230);
+}
+
+TEST_F(TranspositionTable, ExactEntryServesItsDepthAndShallowerOnly) {
+    RecordHash(3, 40, HASH_EXACT);
+    EXPECT_EQ(ProbeHash(4, -100, 100), HASH_MISS);
+    EXPECT_EQ(ProbeHash(3, -100, 100), 40);
+    EXPECT_EQ(ProbeHash(2, -100, 100), 40);
+    EXPECT_EQ(ProbeHash(0, -100, 100), 40);
+}
+
+TEST_F(TranspositionTable, ExactEntryIsReturnedOutsideTheWindow) {
+    RecordHash(3, 40, HASH_EXACT);
+    EXPECT_EQ(ProbeHash(3, 100, 200), 40);
+    EXPECT_EQ(ProbeHash(3, -200, -100), 40);
+}
+
+TEST_F(TranspositionTable, BoundsAnswerWithTheCallersBoundNotTheStoredValue) {
+    struct bound_case {
+        int flag;
+        int stored;
+        int alpha;
+        int beta;
+        int expected;
+    };
+    const bound_case cases[] = {
+        {HASH_ALPHA, -50, -40, 100, -40},        // upper bound at or below alpha: alpha
+        {HASH_ALPHA, -50, -50, 100, -50},        // equal counts
+        {HASH_ALPHA, -50, -60, 100, HASH_MISS},  // above alpha: no use
+        {HASH_BETA, 70, -100, 60, 60},           // lower bound at or above beta: beta
+        {HASH_BETA, 70, -100, 70, 70},
+        {HASH_BETA, 70, -100, 80, HASH_MISS},
+        {HASH_ALPHA, 500, -100, 80, HASH_MISS},  // an upper bound above beta says nothing
+        {HASH_BETA, -500, -100, 80, HASH_MISS},  // a lower bound below alpha says nothing
+    };
+    for (const bound_case& c : cases) {
+        RecordHash(2, c.stored, c.flag);
+        EXPECT_EQ(ProbeHash(2, c.alpha, c.beta), c.expected)
+            << "flag " << c.flag << " value " << c.stored << " window (" << c.alpha << ", " << c.beta << ")";
+    }
+}
+
+TEST_F(TranspositionTable, ProbeChangesNothing) {
+    RecordHash(5, 17, HASH_ALPHA);
+    const hash_entry before = entry();
+    EXPECT_EQ(ProbeHash(5, -1000, 1000), HASH_MISS);
+    EXPECT_EQ(ProbeHash(9, -1000, 1000), HASH_MISS);
+    EXPECT_EQ(std::memcmp(&before, &entry(), sizeof before), 0);
+}
+
+TEST_F(TranspositionTable, AShallowerStoreReplacesADeeperEntry) {
+    RecordHash(8, 300, HASH_EXACT);
+    RecordHash(1, -20, HASH_ALPHA);
+    EXPECT_EQ(entry().depth, 1);
+    EXPECT_EQ(ProbeHash(8, -1000, 1000), HASH_MISS);
+    EXPECT_EQ(ProbeHash(1, -10, 1000), -10);
+}
+
+TEST_F(TranspositionTable, PositionsSharingASlotEvictEachOther) {
+    const std::uint32_t first = 1234567u;
+    const std::uint32_t second = first + 5000000u;  // same remainder
+    const std::uint32_t third = static_cast<std::uint32_t>(-1234567);  // its negation
+    ASSERT_EQ(hash_slot(first), hash_slot(second));
+    ASSERT_EQ(hash_slot(first), hash_slot(third));
+
+    hash = first;
+    RecordHash(2, 111, HASH_EXACT);
+    hash = second;
+    EXPECT_EQ(ProbeHash(0, -1000, 1000), HASH_MISS) << "a different key in the slot is no match";
+    RecordHash(2, 222, HASH_EXACT);
+    hash = first;
+    EXPECT_EQ(ProbeHash(0, -1000, 1000), HASH_MISS) << "evicted";
+    hash = third;
+    RecordHash(2, 333, HASH_EXACT);
+    hash = second;
+    EXPECT_EQ(ProbeHash(0, -1000, 1000), HASH_MISS) << "evicted by the negated hash";
+    hash = third;
+    EXPECT_EQ(ProbeHash(2, -1000, 1000), 333);
+}
+
+TEST_F(TranspositionTable, AnEmptySlotReadsAsAnExactZeroForHashZeroOnly) {
+    hash = 0;
+    EXPECT_EQ(ProbeHash(0, 50, 100), 0) << "an untouched slot is key 0, depth 0, exact, value 0";
+    EXPECT_EQ(ProbeHash(1, 50, 100), HASH_MISS);
+    hash = 5000000u;  // the same slot, another key
+    EXPECT_EQ(ProbeHash(0, 50, 100), HASH_MISS);
+}
+
+TEST_F(TranspositionTable, OrdinaryScoresAreStoredUnchangedAtAnyPly) {
+    ply = 7;
+    RecordHash(1, 900, HASH_EXACT);
+    EXPECT_EQ(entry().value, 900);
+    ply = 2;
+    EXPECT_EQ(ProbeHash(1, -1000, 1000), 900);
+    RecordHash(1, -MATE_THRESHOLD, HASH_EXACT);  // the threshold itself is no mate
+    EXPECT_EQ(entry().value, -MATE_THRESHOLD);
+}
+
+TEST_F(TranspositionTable, MateScoresAreKeptRelativeToTheStoringNode) {
+    // Stored at ply 3: a mate for the side to move 7 plies from the root is 4 plies
+    // from this node; found again at ply 5 the same mate lies 9 plies from the root.
+    ply = 3;
+    RecordHash(4, MATE_SCORE - 7, HASH_EXACT);
+    EXPECT_EQ(entry().value, MATE_SCORE - 4);
+    ply = 5;
+    EXPECT_EQ(ProbeHash(4, -ROOT_BOUND, ROOT_BOUND), MATE_SCORE - 9);
+    ply = 3;
+    EXPECT_EQ(ProbeHash(4, -ROOT_BOUND, ROOT_BOUND), MATE_SCORE - 7);
+
+    // Being mated: the same in the other direction.
+    ply = 2;
+    RecordHash(3, -(MATE_SCORE - 6), HASH_EXACT);
+    EXPECT_EQ(entry().value, -(MATE_SCORE - 4));
+    ply = 4;
+    EXPECT_EQ(ProbeHash(3, -ROOT_BOUND, ROOT_BOUND), -(MATE_SCORE - 8));
+    ply = 0;
+    EXPECT_EQ(ProbeHash(3, -ROOT_BOUND, ROOT_BOUND), -(MATE_SCORE - 4));
+}
+
+TEST_F(TranspositionTable, MateBoundsAreComparedAtTheProbingPly) {
+    // A lower bound of "mate in 3 plies from the node", stored at ply 1.
+    ply = 1;
+    RecordHash(2, MATE_SCORE - 4, HASH_BETA);
+    // Probed at ply 1 the bound is still 99996: it reaches a beta of 99996 ...
+    EXPECT_EQ(ProbeHash(2, 0, MATE_SCORE - 4), MATE_SCORE - 4);
+    // ... but at ply 3 it is only 99994, short of the same beta.
+    ply = 3;
+    EXPECT_EQ(ProbeHash(2, 0, MATE_SCORE - 4), HASH_MISS);
+    EXPECT_EQ(ProbeHash(2, 0, MATE_SCORE - 6), MATE_SCORE - 6);
+}
+
+}  // namespace
