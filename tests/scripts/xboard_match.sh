@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Plays a two-game match in xboard (no GUI, under a virtual X display) between
+# rookery and Fairy-Max, 30 seconds per game per side, and checks that both games
+# end properly: by checkmate, stalemate or a draw adjudication (repetition, the
+# 50-move rule, insufficient material). A loss on time, an illegal move, a false
+# claim, a crash, a forfeit, a refused move or an unfinished game fails, and so
+# does a match that does not finish in time.
+#
+# Usage: xboard_match.sh ENGINE_BINARY
+# Exit status: 0 pass, 1 fail, 77 skipped (a tool is missing and CI is not set).
+set -u
+
+readonly SKIP=77
+readonly GAMES=2
+readonly RUN_LIMIT_SECONDS=240   # two games of at most 2 x 30 s each, plus start-up
+
+engine=${1:-}
+if [ -z "$engine" ] || [ ! -x "$engine" ]; then
+    echo "xboard_match: no engine binary at '${engine}'" >&2
+    exit 1
+fi
+engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
+
+# xboard and fairymax install into /usr/games, which is not always on PATH.
+find_tool() {
+    command -v "$1" 2>/dev/null && return 0
+    [ -x "/usr/games/$1" ] && { echo "/usr/games/$1"; return 0; }
+    return 1
+}
+
+missing=()
+xboard=$(find_tool xboard) || missing+=("xboard (package xboard)")
+fairymax=$(find_tool fairymax) || missing+=("fairymax (package fairymax)")
+find_tool xvfb-run >/dev/null || missing+=("xvfb-run (package xvfb)")
+find_tool xauth >/dev/null || missing+=("xauth (package xauth)")
+find_tool timeout >/dev/null || missing+=("timeout (package coreutils)")
+if [ "${#missing[@]}" -gt 0 ]; then
+    for tool in "${missing[@]}"; do echo "xboard_match: missing $tool" >&2; done
+    if [ -n "${CI:-}" ]; then
+        echo "xboard_match: FAIL: CI must have every tool of the xboard match" >&2
+        exit 1
+    fi
+    echo "xboard_match: skipped: ${missing[*]} not installed"
+    exit "$SKIP"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/xboard_match.XXXXXX")
+pgn=$work/games.pgn
+debug_log=$work/xboard.debug
+xboard_out=$work/xboard.out
+
+# xboard reads and writes its settings in the home directory: give it an empty one,
+# so that neither a user's settings change the match nor the match changes them.
+mkdir -p "$work/home"
+
+xboard_args=(
+    -noGUI
+    -fcp "$engine" -fd "$work"
+    -scp "$fairymax" -sd "$work"
+    -mg "$GAMES"
+    -tc 0:30 -inc 0
+    -sgf "$pgn" -pgnExtendedInfo false
+    -debug -nameOfDebugFile "$debug_log"
+    -testLegality true -checkMates true -testClaims true
+    -materialDraws true -trivialDraws false -ruleMoves 50 -repeatsToDraw 3
+    -adjudicateLossThreshold 0 -adjudicateDrawMoves 0
+    -autoCallFlag true
+    -matchPause 3000
+    -xexit -saveSettingsOnExit false
+)
+
+echo "xboard_match: xboard ${xboard_args[*]}"
+start=$(date +%s)
+HOME=$work/home timeout --kill-after=10 "$RUN_LIMIT_SECONDS" \
+    xvfb-run -a "$xboard" "${xboard_args[@]}" </dev/null >"$xboard_out" 2>&1
+status=$?
+elapsed=$(( $(date +%s) - start ))
+
+failures=()
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    failures+=("the match did not finish within ${RUN_LIMIT_SECONDS} s (hang)")
+elif [ "$status" -ne 0 ]; then
+    failures+=("xboard exited with status $status")
+fi
+
+# One line per game: white, black, result tag, result token at the end of the
+# movetext, number of moves, closing comment (the last {...} of the movetext; with
+# the extended PGN information off it is the only comment).
+summary=$work/summary.tsv
+if [ -s "$pgn" ]; then
+    awk '
+        function flush() {
+            if (!in_game) return
+            text = movetext
+            gsub(/[ \t\r]+/, " ", text)
+            comment = ""
+            rest = text
+            while (match(rest, /\{[^}]*\}/)) {
+                comment = substr(rest, RSTART + 1, RLENGTH - 2)
+                rest = substr(rest, RSTART + RLENGTH)
+            }
+            token = ""
+            if (match(text, /(1-0|0-1|1\/2-1\/2|\*) *$/)) token = substr(text, RSTART, RLENGTH)
+            sub(/ +$/, "", token)
+            moves = 0
+            scan = text
+            while (match(scan, /[0-9]+\./)) {
+                n = substr(scan, RSTART, RLENGTH - 1) + 0
+                if (n > moves) moves = n
+                scan = substr(scan, RSTART + RLENGTH)
+            }
+            printf "%s\t%s\t%s\t%s\t%d\t%s\n", white, black, result, token, moves, comment
+            in_game = 0
+        }
+        /^\[Event / { flush(); in_game = 1; white = black = result = movetext = ""; next }
+        /^\[White "/ { white = $0; sub(/^\[White "/, "", white); sub(/"\]\r?$/, "", white); next }
+        /^\[Black "/ { black = $0; sub(/^\[Black "/, "", black); sub(/"\]\r?$/, "", black); next }
+        /^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]\r?$/, "", result); next }
+        /^\[/ { next }
+        { movetext = movetext " " $0 }
+        END { flush() }
+    ' "$pgn" >"$summary"
+else
+    : >"$summary"
+fi
+
+games=0
+while IFS=$'\t' read -r white black result token moves comment; do
+    games=$((games + 1))
+    echo "game $games: $white (White) - $black (Black): $result after $moves moves {$comment}"
+    lower=${comment,,}
+    verdict=""
+    if [ "$result" != "$token" ]; then
+        verdict="the Result tag '$result' does not match the result '$token' at the end of the moves"
+    elif [[ "$lower" =~ illegal|invalid|time|forfeit|false|crash|exit|resign|abort|disconnect|stall|killed|bogus|unfinished ]]; then
+        verdict="ended by '$comment'"
+    else
+        case $result in
+        1-0 | 0-1)
+            [[ "$lower" =~ checkmate|mates && ! "$lower" =~ stalemate ]] ||
+                verdict="decided by '$comment', not by checkmate" ;;
+        1/2-1/2)
+            [[ "$lower" =~ stalemate|repetition|repeat|50|move\ rule|insufficient|material ]] ||
+                verdict="drawn by '$comment', not by stalemate or a draw adjudication" ;;
+        *)
+            verdict="unfinished (result '$result')" ;;
+        esac
+    fi
+    [ -n "$verdict" ] && failures+=("game $games: $verdict")
+done <"$summary"
+[ "$games" -eq "$GAMES" ] || failures+=("the PGN holds $games games, not $GAMES")
+
+# The engine answers every command it does not know with an error line; a move of
+# the opponent's that it refuses is a protocol fault even when the game goes on.
+if [ -f "$debug_log" ]; then
+    refused=$(grep -a -E '<first : Error \(unknown command\): [a-h][0-9][a-h][0-9]' "$debug_log")
+    [ -n "$refused" ] && failures+=("the engine refused a move xboard sent: $(echo "$refused" | head -3)")
+    # The engine's standard error lands here too: a sanitizer build's reports.
+    reports=$(grep -a -E '<first : .*(runtime error|Sanitizer)' "$debug_log")
+    [ -n "$reports" ] && failures+=("the engine reported: $(echo "$reports" | head -3)")
+fi
+
+final_score=$(grep -a 'final score' "$xboard_out" | tail -1)
+[ -n "$final_score" ] && echo "xboard_match: $final_score"
+echo "xboard_match: run time ${elapsed} s"
+if [ "${#failures[@]}" -eq 0 ]; then
+    echo "xboard_match: PASS"
+    rm -rf "$work"
+    exit 0
+fi
+
+for failure in "${failures[@]}"; do echo "xboard_match: FAIL: $failure"; done
+echo "xboard_match: files kept in $work"
+if [ -f "$debug_log" ]; then
+    echo "---- engine error lines and xboard's complaints in the debug log ----"
+    grep -a -n -E '<first : Error|GameEnds\([0-9]+, [^(]|Illegal|illegal|invalid|false|forfeit|exited|killed|on time' "$debug_log" |
+        grep -v -E 'Error \(unknown command\): (protover|random|level|hard|easy|computer|result|accepted|rejected|ping|name|ics|nopost|post)$' |
+        tail -20
+    echo "---- last 80 lines of xboard's debug log ($debug_log), search lines left out ----"
+    grep -a -v -E '<(first |second): +[0-9]+ +-?[0-9]+ ' "$debug_log" | tail -n 80
+else
+    echo "---- no debug log; xboard's output ----"
+    tail -n 40 "$xboard_out"
+fi
+exit 1
