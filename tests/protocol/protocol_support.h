@@ -1,0 +1,132 @@
+// Helpers shared by the protocol tests: reading the engine's output back line by
+// line, the board diagrams "show" prints, and stockfish as an independent rules
+// oracle (a black box spoken to over UCI).
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/engine_process.h"
+
+// Generous: only a hang or a crash comes near it.
+inline constexpr double ENGINE_TIMEOUT = 60.0;
+
+inline const std::string START_FEN_TEXT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+inline const std::string START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+
+// The lines of a text, without their newlines; an unterminated last piece counts.
+inline std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        const auto end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+inline std::string error_line(const std::string& word) { return "Error (unknown command): " + word + "\n"; }
+
+inline const std::string ILLEGAL_POSITION = "tellusererror Illegal position\n";
+
+// What "show" prints for a FEN placement field: eight rows of eight characters,
+// the en-passant line when there is a square, and an empty line.
+inline std::string diagram(const std::string& placement, const std::string& en_passant = "") {
+    std::string text;
+    for (const char c : placement) {
+        if (c == '/') text += '\n';
+        else if (c >= '1' && c <= '8') text.append(static_cast<std::size_t>(c - '0'), '.');
+        else text += c;
+    }
+    text += '\n';
+    if (!en_passant.empty()) text += "en passant at " + en_passant + "\n";
+    return text + "\n";
+}
+
+// "  3    25     1       812 e2e4 e7e5 g1f3 ": depth, score, seconds, nodes, the line.
+inline bool is_search_line(const std::string& line) {
+    static const std::regex pattern(R"( *\d+ +-?\d+ +\d+ +\d+ .*)");
+    return std::regex_match(line, pattern);
+}
+
+inline int count_search_lines(const std::string& out) {
+    int count = 0;
+    for (const auto& line : split_lines(out))
+        if (is_search_line(line)) ++count;
+    return count;
+}
+
+// The moves the engine announced, in order, without the "move " prefix.
+inline std::vector<std::string> announced_moves(const std::string& out) {
+    std::vector<std::string> moves;
+    for (const auto& line : split_lines(out))
+        if (line.rfind("move ", 0) == 0) moves.push_back(line.substr(5));
+    return moves;
+}
+
+// The output with the search lines taken out: what remains is fixed text.
+inline std::string without_search_lines(const std::string& out) {
+    std::string text;
+    for (const auto& line : split_lines(out))
+        if (!is_search_line(line)) text += line + "\n";
+    return text;
+}
+
+// ---- stockfish --------------------------------------------------------------------
+
+// Where stockfish is: on PATH, or where Debian installs it, or "" when it is not
+// installed.
+inline std::string stockfish_program() {
+    if (program_available("stockfish")) return "stockfish";
+    if (access("/usr/games/stockfish", X_OK) == 0) return "/usr/games/stockfish";
+    return "";
+}
+
+// Declares `program` as stockfish's path; skips the test when it is missing, except
+// on CI, where every oracle test must run.
+#define REQUIRE_STOCKFISH(program)                                                          \
+    const std::string program = stockfish_program();                                        \
+    if (program.empty()) {                                                                  \
+        if (std::getenv("CI") != nullptr) FAIL() << "stockfish is required on CI";          \
+        GTEST_SKIP() << "stockfish is not installed";                                       \
+    }
+
+using divide_counts = std::map<std::string, std::uint64_t>;
+
+// Asks stockfish for "go perft depth" after each position command ("position
+// startpos moves e2e4", "position fen ..."), all in one process. Each result maps
+// every legal move of that position to its leaf count; an empty map is a position
+// without a legal move.
+inline std::vector<divide_counts> stockfish_divides(const std::string& program,
+                                                    const std::vector<std::string>& positions, int depth) {
+    std::string script = "uci\n";
+    for (const auto& position : positions) script += position + "\ngo perft " + std::to_string(depth) + "\n";
+    script += "quit\n";
+    const engine_run run = run_program(program, {}, script, 120.0);
+    std::vector<divide_counts> results;
+    divide_counts current;
+    static const std::regex move_line(R"(([a-h][1-8][a-h][1-8][qrbn]?): (\d+))");
+    for (const auto& line : split_lines(run.out)) {
+        std::smatch match;
+        if (std::regex_match(line, match, move_line)) {
+            current[match[1]] = std::stoull(match[2]);
+        } else if (line.rfind("Nodes searched:", 0) == 0) {
+            results.push_back(current);
+            current.clear();
+        }
+    }
+    return results;
+}
