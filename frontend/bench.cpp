@@ -24,7 +24,7 @@ void it_main(int depth) {
         std::printf("depth=%d x=%d\n", iteration, score);
         showPV();
         std::printf("*****\n");
-        if (score < -ROOT_WINDOW || score > ROOT_WINDOW) break;
+        if (score < -MATE_THRESHOLD || score > MATE_THRESHOLD) break;
     }
     std::printf("Iterative deepening completed in %d seconds.\n", static_cast<int>(getTime() - started));
     const double seconds =

@@ -21,6 +21,15 @@ const char start_position[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 // handled as a line of its own.
 constexpr int LINE_SIZE = 256;
 
+// Whether colour `attacker` attacks the square.
+bool attacked_by(std::int16_t attacker, int square) {
+    const std::int16_t to_move = side;
+    side = attacker;
+    const bool hit = attacked(square) != 0;
+    side = to_move;
+    return hit;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // "st 5", "sd 4", "time 30000": the command letters at the line's very start, any
@@ -49,10 +58,22 @@ void new_game() {
     refresh_root_moves();
 }
 
-void set_side_to_move(std::int16_t colour) {
-    if (side != colour) hash ^= hash_side;
-    side = colour;
+// Gives the move to `colour`; false, with nothing changed, when the other colour's
+// king would then stand in check. An en-passant square belongs to the side that was
+// to move: it goes with the change, as it would after any move.
+bool set_side_to_move(std::int16_t colour) {
+    if (side != colour) {
+        if (attacked_by(colour, kings[1 - colour])) {
+            std::printf("tellusererror Illegal position\n");
+            return false;
+        }
+        if (ep_location != 0) hash ^= ep_key(ep_location);
+        ep_location = 0;
+        hash ^= hash_side;
+        side = colour;
+    }
     refresh_root_moves();
+    return true;
 }
 
 // A position the engine cannot play is refused whole: the previous one stays, and
@@ -99,13 +120,11 @@ bool handle_line(const char* line) {
         return true;
     }
     if (!std::strcmp(word, "white")) {
-        set_side_to_move(WHITE);
-        engine_side = BLACK;
+        if (set_side_to_move(WHITE)) engine_side = BLACK;
         return true;
     }
     if (!std::strcmp(word, "black")) {
-        set_side_to_move(BLACK);
-        engine_side = WHITE;
+        if (set_side_to_move(BLACK)) engine_side = WHITE;
         return true;
     }
     if (!std::strcmp(word, "st")) {

@@ -206,14 +206,17 @@ std::int16_t take_back() {
     --hply;
     --ply;
     const hist_rec& record = move_hist_list[hply];
-    const int mover = 1 - side;
 
+    // The mover is the colour of the piece that moved. That is the colour not to
+    // move, unless "white" or "black" has changed the side to move since.
     piece_rec* moved = board[record.to];
+    const int mover = moved->type > 0 ? WHITE : BLACK;
+    const int victim = 1 - mover;
     moved->location = record.from;
     board[record.from] = moved;
 
     if (record.captured != 0) {
-        piece_rec& restored = pieces[side][piece_count[side]++];
+        piece_rec& restored = pieces[victim][piece_count[victim]++];
         const int square = record.ep_capture != 0 ? record.ep_capture : record.to;
         restored = {record.captured, square};
         if (record.ep_capture != 0) board[record.to] = empty_record(record.to);

@@ -55,7 +55,9 @@ void RecordHash(int depth, int value, int flag);
 constexpr int MATE_SCORE = 100000;
 // Scores beyond this are mates; no material balance comes near it.
 constexpr int MATE_THRESHOLD = MATE_SCORE - 1000;
-// A root score outside (-ROOT_WINDOW, ROOT_WINDOW) is a mate and ends the deepening.
+// The root window a purely material search would use. Mate scores lie far outside
+// it, but so can the material of a set-up position (fifteen queens), so the
+// deepening ends on a mate score, beyond MATE_THRESHOLD, instead.
 constexpr int ROOT_WINDOW = 10000;
 // The window of every root search: wide enough for mate scores to reach the root.
 constexpr int ROOT_BOUND = MATE_SCORE + 1;

@@ -22,7 +22,7 @@ void think() {
             const int score = NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
             std::printf("%3d %5d %5d %9" PRIu64 " ", depth, score, static_cast<int>(getTime() - start_time), nodes);
             showPV();
-            if (score < -ROOT_WINDOW || score > ROOT_WINDOW) break;
+            if (score < -MATE_THRESHOLD || score > MATE_THRESHOLD) break;
         }
     } catch (const search_timeout&) {
         // Abandoned for time: the moves still made are taken back; pv[0][0] keeps the

@@ -202,3 +202,12 @@ TEST(CommandLoop, GoMakesTheEngineMoveForTheSideToMove) {
     // After its move the engine waits for White: "show" is read and answered.
     EXPECT_NE(run.out.find("....P...\n"), std::string::npos) << run.out;
 }
+
+// Twelve queens are worth more than the 10000 that bounds a material score in
+// ordinary chess; only a mate score ends the deepening early.
+TEST(CommandLoop, HugeMaterialDoesNotEndTheDeepening) {
+    const engine_run run =
+        run_engine({}, "setboard 6nk/6pp/8/8/8/QQQQ4/QQQQ4/QQQQK3 b - - 0 1\nsd 3\ngo\nquit\n", ENGINE_TIMEOUT);
+    EXPECT_EQ(count_search_lines(run.out), 3) << run.out;
+    EXPECT_EQ(announced_moves(run.out).size(), 1u) << run.out;
+}
