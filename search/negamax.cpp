@@ -27,15 +27,22 @@ int NegaMax(int depth, int alpha, int beta) {
     generate_moves();
     if (follow_pv) sort_pv();
     // The children of a depth-1 node probe the table at once and then search only
-    // captures: fetch all their slots now, so that the memory reads overlap.
-    if (depth == 1)
-        for (int i = first_move[ply]; i < first_move[ply + 1]; ++i)
-            __builtin_prefetch(&hash_table[hash_slot(hash_after(move_list[i]))]);
-
+    // captures. The first move searched often refutes the node: fetch its slot
+    // alone; once it has not, fetch all the others' slots together, so that their
+    // memory reads overlap.
     bool found_legal = false;
     int flag = HASH_ALPHA;
-    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+    const int first = first_move[ply];
+    for (int i = first; i < first_move[ply + 1]; ++i) {
         sort(i);
+        if (depth == 1) {
+            if (i == first) {
+                __builtin_prefetch(&hash_table[hash_slot(hash_after(move_list[i]))]);
+            } else if (i == first + 1) {
+                for (int k = i; k < first_move[ply + 1]; ++k)
+                    __builtin_prefetch(&hash_table[hash_slot(hash_after(move_list[k]))]);
+            }
+        }
         if (!make_move(move_list[i])) continue;
         found_legal = true;
         const int value = -NegaMax(depth - 1, -beta, -alpha);
