@@ -26,16 +26,16 @@ int NegaMax(int depth, int alpha, int beta) {
 
     generate_moves();
     if (follow_pv) sort_pv();
-    // The children of a depth-1 node probe the table at once and then search only
-    // captures. The first move searched often refutes the node: fetch its slot
-    // alone; once it has not, fetch all the others' slots together, so that their
-    // memory reads overlap.
+    // Every child probes the table at once. Near the leaves (depth 1 and 2) the
+    // probes' memory reads dominate: the first move searched often refutes the
+    // node, so fetch its slot alone; once it has not, fetch all the others' slots
+    // together, so that their memory reads overlap.
     bool found_legal = false;
     int flag = HASH_ALPHA;
     const int first = first_move[ply];
     for (int i = first; i < first_move[ply + 1]; ++i) {
         sort(i);
-        if (depth == 1) {
+        if (depth <= 2) {
             if (i == first) {
                 __builtin_prefetch(&hash_table[hash_slot(hash_after(move_list[i]))]);
             } else if (i == first + 1) {
