@@ -15,20 +15,14 @@ bool position_refused = false;
 
 namespace {
 
+// xboard's way of telling the user that a position cannot be played.
+const char illegal_position[] = "tellusererror Illegal position\n";
+
 const char start_position[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // One read takes at most 255 characters; a longer line comes in pieces, each
 // handled as a line of its own.
 constexpr int LINE_SIZE = 256;
-
-// Whether colour `attacker` attacks the square.
-bool attacked_by(std::int16_t attacker, int square) {
-    const std::int16_t to_move = side;
-    side = attacker;
-    const bool hit = attacked(square) != 0;
-    side = to_move;
-    return hit;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -63,8 +57,8 @@ void new_game() {
 // to move: it goes with the change, as it would after any move.
 bool set_side_to_move(std::int16_t colour) {
     if (side != colour) {
-        if (attacked_by(colour, kings[1 - colour])) {
-            std::printf("tellusererror Illegal position\n");
+        if (in_check(1 - colour)) {
+            std::fputs(illegal_position, stdout);
             return false;
         }
         if (ep_location != 0) hash ^= ep_key(ep_location);
@@ -92,7 +86,7 @@ void setboard_command(const char* line) {
         }
     }
     if (!playable) {
-        std::printf("tellusererror Illegal position\n");
+        std::fputs(illegal_position, stdout);
         engine_side = NO_SIDE;
         position_refused = true;
         refresh_root_moves();

@@ -49,12 +49,8 @@ void print_result() {
             return;
         }
     }
-    const std::int16_t to_move = side;
-    side = static_cast<std::int16_t>(1 - to_move);
-    const bool in_check = attacked(kings[to_move]) != 0;
-    side = to_move;
-    if (!in_check) std::printf("1/2-1/2 {Stalemate}\n");
-    else if (to_move == BLACK) std::printf("1-0 {White mates}\n");
+    if (!in_check(side)) std::printf("1/2-1/2 {Stalemate}\n");
+    else if (side == BLACK) std::printf("1-0 {White mates}\n");
     else std::printf("0-1 {Black mates}\n");
 }
 

@@ -32,3 +32,11 @@ std::int16_t attacked(std::int32_t square) {
     }
     return 0;
 }
+
+bool in_check(int colour) {
+    const std::int16_t to_move = side;
+    side = static_cast<std::int16_t>(1 - colour);
+    const bool hit = attacked(kings[colour]) != 0;
+    side = to_move;
+    return hit;
+}

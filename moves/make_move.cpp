@@ -26,12 +26,8 @@ check_state check_states[MOVE_HISTORY_SIZE + 1];
 inline bool side_to_move_in_check() {
     check_state& state = check_states[hply];
     if (state.known && state.hash == hash && state.side == side) return state.in_check;
-    const std::int16_t mover = side;
-    side = static_cast<std::int16_t>(1 - mover);
-    const bool in_check = attacked(kings[mover]) != 0;
-    side = mover;
-    state = {hash, mover, true, in_check};
-    return in_check;
+    state = {hash, side, true, in_check(side)};
+    return state.in_check;
 }
 
 // For a mover that was not in check and moved a piece other than its king, not en

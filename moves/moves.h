@@ -113,6 +113,10 @@ void generate_captures();
 // Whether colour c is in check: set side to 1 - c, ask about kings[c], set it back.
 std::int16_t attacked(std::int32_t square);
 
+// Whether colour's king is attacked: asks attacked() with side flipped to the other
+// colour, and sets side back.
+bool in_check(int colour);
+
 // ---- Making and taking back moves ---------------------------------------------------
 
 struct hist_rec {

@@ -210,4 +210,4 @@ bool fen_text_is_playable(const char* text) {
            text[i + 1] != '\r' && text[i + 1] != '\t';
 }
 
-bool side_not_to_move_in_check() { return attacked(kings[1 - side]) != 0; }
+bool side_not_to_move_in_check() { return in_check(1 - side); }

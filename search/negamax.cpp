@@ -37,10 +37,9 @@ int NegaMax(int depth, int alpha, int beta) {
         sort(i);
         if (depth <= 2) {
             if (i == first) {
-                __builtin_prefetch(&hash_table[hash_slot(hash_after(move_list[i]))]);
+                prefetch_slot_after(move_list[i]);
             } else if (i == first + 1) {
-                for (int k = i; k < first_move[ply + 1]; ++k)
-                    __builtin_prefetch(&hash_table[hash_slot(hash_after(move_list[k]))]);
+                for (int k = i; k < first_move[ply + 1]; ++k) prefetch_slot_after(move_list[k]);
             }
         }
         if (!make_move(move_list[i])) continue;
@@ -63,9 +62,5 @@ int NegaMax(int depth, int alpha, int beta) {
 
     // No legal move: checkmate or stalemate, decided by whether the side to move is
     // attacked.
-    const std::int16_t to_move = side;
-    side = static_cast<std::int16_t>(1 - to_move);
-    const bool in_check = attacked(kings[to_move]) != 0;
-    side = to_move;
-    return in_check ? -(MATE_SCORE - ply) : 0;
+    return in_check(side) ? -(MATE_SCORE - ply) : 0;
 }
