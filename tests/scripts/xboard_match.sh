@@ -53,10 +53,23 @@ xboard_out=$work/xboard.out
 # so that neither a user's settings change the match nor the match changes them.
 mkdir -p "$work/home"
 
+# Fairy-Max 5.0b as Debian packages it crashes, about every other time, on a
+# command it does not know, and xboard sends it two in every engine-engine game:
+# "computer" as a game starts and "result" as it ends. The opponent is reached
+# through a filter that holds those two back and passes the rest on line by line.
+# xboard's interrupt signal is ignored along the way, as Fairy-Max ignores it.
+opponent=$work/fairymax-filtered
+cat >"$opponent" <<FILTER
+#!/bin/sh
+trap '' INT
+grep --line-buffered -v -e '^computer$' -e '^result ' | exec "$fairymax"
+FILTER
+chmod +x "$opponent"
+
 xboard_args=(
     -noGUI
     -fcp "$engine" -fd "$work"
-    -scp "$fairymax" -sd "$work"
+    -scp "$opponent" -sd "$work"
     -mg "$GAMES"
     -tc 0:30 -inc 0
     -sgf "$pgn" -pgnExtendedInfo false
