@@ -110,7 +110,7 @@ void generate_captures();
 // ---- Attack detection -----------------------------------------------------------
 
 // 1 when a piece of the colour in `side` attacks the on-board square, else 0.
-// Whether colour c is in check: set side to 1 - c, ask about kings[c], set it back.
+// Whether a colour is in check is in_check's question.
 std::int16_t attacked(std::int32_t square);
 
 // Whether colour's king is attacked: asks attacked() with side flipped to the other

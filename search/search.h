@@ -46,10 +46,10 @@ inline int hash_slot(std::uint32_t key) {
 }
 
 int ProbeHash(int depth, int alpha, int beta);
+void RecordHash(int depth, int value, int flag);
 
 // Starts reading the slot the position after `move` will probe, without making it.
 inline void prefetch_slot_after(const move_rec& move) { __builtin_prefetch(&hash_table[hash_slot(hash_after(move))]); }
-void RecordHash(int depth, int value, int flag);
 
 // ---- Scores -------------------------------------------------------------------------
 

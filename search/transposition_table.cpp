@@ -15,9 +15,7 @@ const bool huge_pages_requested = [] {
 #endif
     return true;
 }();
-}  // namespace
 
-namespace {
 // Mate scores are kept relative to the node that stores them, so that an entry is
 // right whatever ply it is found at again.
 int to_table(int value) {

@@ -6,12 +6,6 @@
 
 namespace {
 
-constexpr const char* BLACK_CHECKMATED_FEN = "R6k/8/6K1/8/8/8/8/8 b - - 0 1";
-constexpr const char* BLACK_STALEMATED_FEN = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
-constexpr const char* ROOK_UP_FEN = "6k1/8/8/8/8/8/8/R5K1 w - - 0 1";
-constexpr const char* HANGING_QUEEN_FEN = "6k1/8/8/3q4/8/8/8/3R2K1 w - - 0 1";
-constexpr const char* TACTICAL_FEN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-constexpr const char* MIDDLEGAME_FEN = "2r2rk1/5ppp/pp6/2q5/2P1pP2/3QPRnP/P5P1/B1R3K1 w - - 1 1";
 
 const hash_entry& entry_here() { return hash_table[hash_slot(hash)]; }
 

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr const char* HANGING_QUEEN_FEN = "6k1/8/8/3q4/8/8/8/3R2K1 w - - 0 1";
-constexpr const char* BLACK_CHECKMATED_FEN = "R6k/8/6K1/8/8/8/8/8 b - - 0 1";
-constexpr const char* BLACK_STALEMATED_FEN = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 // Two bare kings far apart: every line of two plies scores 0.
 constexpr const char* BARE_KINGS_FEN = "4k3/8/8/8/8/8/8/4K3 w - - 0 1";
 // The same, but the first move White generates (e1d2) walks next to the black king.

@@ -8,12 +8,6 @@ namespace {
 
 // White Kg1, Qd1 against Kg8 and the pawns d5 and e6: the pawn on d5 is defended.
 constexpr const char* DEFENDED_PAWN_FEN = "6k1/8/4p3/3p4/8/8/8/3Q2K1 w - - 0 1";
-// White Kg1, Ra1 against a bare Kg8: nothing can be taken.
-constexpr const char* ROOK_UP_FEN = "6k1/8/8/8/8/8/8/R5K1 w - - 0 1";
-// White Kg1, Rd1 against Kg8, Qd5: the queen hangs, and nothing answers its capture.
-constexpr const char* HANGING_QUEEN_FEN = "6k1/8/8/3q4/8/8/8/3R2K1 w - - 0 1";
-// A middlegame full of exchanges on both sides.
-constexpr const char* TACTICAL_FEN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 TEST(Quiescence, StandPatAtOrAboveBetaReturnsBetaBeforeGenerating) {
     load_position(DEFENDED_PAWN_FEN);
@@ -75,7 +69,7 @@ TEST(Quiescence, TakesAnUndefendedQueenAndRecordsTheCapture) {
 
 TEST(Quiescence, ASideInCheckMayStandPat) {
     // Black is checkmated, but the capture search knows nothing of mate.
-    load_position("R6k/8/6K1/8/8/8/8/8 b - - 0 1");
+    load_position(BLACK_CHECKMATED_FEN);
     EXPECT_EQ(NegaMaxQuiescent(-10000, 10000), -500);
 }
 

@@ -11,6 +11,20 @@
 
 #include "support/engine_state.h"
 
+// Positions several search tests use.
+// White Ra8, Kg6 against Kh8: Black to move is checkmated.
+inline constexpr const char* BLACK_CHECKMATED_FEN = "R6k/8/6K1/8/8/8/8/8 b - - 0 1";
+// White Qf7, Kg6 against Kh8: Black to move is stalemated.
+inline constexpr const char* BLACK_STALEMATED_FEN = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+// White Kg1, Ra1 against a bare Kg8: nothing can be taken.
+inline constexpr const char* ROOK_UP_FEN = "6k1/8/8/8/8/8/8/R5K1 w - - 0 1";
+// White Kg1, Rd1 against Kg8, Qd5: the queen hangs, and nothing answers its capture.
+inline constexpr const char* HANGING_QUEEN_FEN = "6k1/8/8/3q4/8/8/8/3R2K1 w - - 0 1";
+// A middlegame full of exchanges, pins and castling on both sides.
+inline constexpr const char* TACTICAL_FEN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+// A quieter middlegame with a knight deep in White's camp.
+inline constexpr const char* MIDDLEGAME_FEN = "2r2rk1/5ppp/pp6/2q5/2P1pP2/3QPRnP/P5P1/B1R3K1 w - - 1 1";
+
 // Everything a search must give back as it found it: what stands on every square,
 // the side to move, rights, en-passant square, clocks, kings, counts, ply, hply and
 // hash. Piece-list order is left out on purpose: a capture taken back re-enters its

@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr const char* BLACK_CHECKMATED_FEN = "R6k/8/6K1/8/8/8/8/8 b - - 0 1";
-constexpr const char* BLACK_STALEMATED_FEN = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
-constexpr const char* MIDDLEGAME_FEN = "2r2rk1/5ppp/pp6/2q5/2P1pP2/3QPRnP/P5P1/B1R3K1 w - - 1 1";
-constexpr const char* TACTICAL_FEN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 bool pv_table_is_clear() {
     for (const auto& row : pv)
