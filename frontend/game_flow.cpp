@@ -65,14 +65,14 @@ bool user_move(const char* line) {
 }
 
 // The engine plays only a position it accepted and only while the history has room
-// for a search; otherwise, and when the search finds no move, it stops playing.
+// for a search; otherwise, and when it has no legal move, it stops playing.
 void engine_turn() {
     if (position_refused || !history_has_room()) {
         engine_side = NO_SIDE;
         return;
     }
     think();
-    const move_rec chosen = pv[0][0];
+    const move_rec chosen = move_to_play();
     if (no_move(chosen) || !make_move(chosen)) {
         engine_side = NO_SIDE;
         refresh_root_moves();
@@ -91,7 +91,7 @@ void go_command() { engine_side = side; }
 void hint_command() {
     if (position_refused || !history_has_room()) return;
     think();
-    const move_rec hint = pv[0][0];
+    const move_rec hint = move_to_play();
     // The search reorders the root list; put it back in generation order.
     refresh_root_moves();
     if (no_move(hint)) return;

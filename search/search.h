@@ -121,6 +121,13 @@ int NegaMaxQuiescent(int alpha, int beta);
 int NegaMax(int depth, int alpha, int beta);
 int NegaScout(int depth, int alpha, int beta);
 
-// Iterative deepening within max_depth and max_time; leaves the move to play in
-// pv[0][0] (from and to 0 when there is none) and the position as it found it.
+// Iterative deepening within max_depth and max_time; leaves the last root move that
+// raised alpha in pv[0][0] (from and to 0 when there is none) and the position as it
+// found it.
 void think();
+
+// After think: the move the search vouches for. pv[0][0] when a root move was
+// recorded; otherwise the first legal move in the order the search tries its moves
+// (the ply-0 list is generated afresh and reordered to find it); no move (from and
+// to 0) only when the side to move has no legal move. Leaves ply at 0.
+move_rec move_to_play();

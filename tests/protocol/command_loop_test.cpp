@@ -142,9 +142,10 @@ TEST(CommandLoop, DepthAndTimeSettingsShowInTheSearch) {
         {"sd 2147483647\n", 32, true},
         {"st 99999999999\n", 32, true},
         {"time 99999999999\n", 32, true},
-        {"sd 0\n", 0, false},
-        {"sd -5\n", 0, false},
-        {"sd -99999999999\n", 0, false},
+        // No depth searched, no line printed; the engine still plays a legal move.
+        {"sd 0\n", 0, true},
+        {"sd -5\n", 0, true},
+        {"sd -99999999999\n", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -156,12 +157,15 @@ TEST(CommandLoop, DepthAndTimeSettingsShowInTheSearch) {
     }
 }
 
-// A search that finds nothing to do plays no move and leaves the engine waiting:
-// the position stays and the next line is read.
-TEST(CommandLoop, SearchDepthZeroPrintsNothingAndPlaysNoMove) {
-    const engine_run run = run_engine({}, "new\nsd 0\ngo\nshow\ne2e4\nshow\nquit\n", ENGINE_TIMEOUT);
-    EXPECT_EQ(run.out, std::string("\n") + diagram(START_PLACEMENT) +
-                           diagram("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "e3"));
+// A depth of zero searches nothing and prints no line, but an engine that has a
+// legal move never falls silent: it plays the first move its search would try.
+TEST(CommandLoop, SearchDepthZeroPrintsNothingButStillMoves) {
+    const engine_run run = run_engine({}, "new\nsd 0\ngo\nshow\nquit\n", ENGINE_TIMEOUT);
+    const auto moves = announced_moves(run.out);
+    ASSERT_EQ(moves.size(), 1u) << run.out;
+    EXPECT_TRUE(is_start_move(moves[0])) << moves[0];
+    EXPECT_EQ(count_search_lines(run.out), 0) << run.out;
+    EXPECT_EQ(run.out.rfind("\nmove " + moves[0] + "\n", 0), 0u) << run.out;
 }
 
 // A budget already spent or of no seconds at all cuts the search at its first look

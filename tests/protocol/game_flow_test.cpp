@@ -285,3 +285,45 @@ TEST(GameFlow, HintWithoutALegalMoveWritesNoHint) {
     EXPECT_EQ(run.out.find("Hint"), std::string::npos) << run.out;
     EXPECT_EQ(count_search_lines(run.out), 1);
 }
+
+// A search cut off before it recorded any root move still plays, or hints, a legal
+// move. Twenty-eight queens make a capture search that outlasts the 4096 nodes a
+// spent budget allows; the opening position shows the ordinary case.
+TEST(GameFlow, ASearchCutOffEarlyStillNamesALegalMove) {
+    REQUIRE_STOCKFISH(stockfish);
+    const std::vector<std::string> fens = {"QQQqQq1R/p2Q4/2KQq1QQ/qQ2Q3/4Qq1q/Q1N1Q1qk/4pqqq/2qbq3 w - - 0 1",
+                                           START_FEN_TEXT};
+    const auto legal = stockfish_divides(stockfish, {"position fen " + fens[0], "position fen " + fens[1]}, 1);
+    ASSERT_EQ(legal.size(), 2u);
+    for (std::size_t i = 0; i < fens.size(); ++i) {
+        for (const char* setting : {"st 0", "time 100"}) {
+            SCOPED_TRACE(fens[i] + " " + setting);
+            const std::string setup = "force\nsetboard " + fens[i] + "\n" + setting + "\n";
+            const engine_run played = run_engine({}, setup + "go\nquit\n", ENGINE_TIMEOUT);
+            const auto moves = announced_moves(played.out);
+            ASSERT_EQ(moves.size(), 1u) << played.out;
+            EXPECT_EQ(legal[i].count(moves[0]), 1u) << moves[0];
+
+            const engine_run hinted = run_engine({}, setup + "hint\nquit\n", ENGINE_TIMEOUT);
+            const std::string last = split_lines(hinted.out).back();
+            ASSERT_EQ(last.rfind("Hint: ", 0), 0u) << hinted.out;
+            EXPECT_EQ(legal[i].count(last.substr(6)), 1u) << last;
+        }
+    }
+}
+
+// With no legal move there is nothing to fall back on, whatever the budget: a mated
+// or stalemated engine still plays nothing and stops.
+TEST(GameFlow, WithoutALegalMoveTheEngineStaysSilentWhateverTheBudget) {
+    for (const char* fen : {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "7k/5Q2/8/8/8/8/8/K7 b - - 0 1"}) {
+        for (const char* setting : {"st 0", "time 100", "sd 0"}) {
+            SCOPED_TRACE(std::string(fen) + " " + setting);
+            const engine_run run = run_engine(
+                {}, std::string("force\n") + setting + "\nsetboard " + fen + "\ngo\nhint\nshow\nquit\n", ENGINE_TIMEOUT);
+            EXPECT_TRUE(announced_moves(run.out).empty()) << run.out;
+            EXPECT_EQ(run.out.find("Hint"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(diagram(std::string(fen).substr(0, std::string(fen).find(' ')))), std::string::npos)
+                << run.out;
+        }
+    }
+}

@@ -259,4 +259,30 @@ TEST(Think, MatesFoundByAnEarlierSearchKeepTheirDistance) {
     }
 }
 
+// What the engine plays after a search: the recorded root move, or when none was
+// recorded, the first legal move in the search's own order; nothing only when
+// there is no legal move.
+TEST(Think, TheMoveToPlayFallsBackOnTheFirstLegalMoveInSearchOrder) {
+    // Bxd3 is the best-scored move but the bishop is pinned; castling (25) comes next.
+    load_position("4r1k1/8/8/8/8/3q4/4B3/4K2R w K - 0 1");
+    think_to_depth(0);
+    const std::string before = position_signature();
+    EXPECT_EQ(coordinate_text(move_to_play()), "e1g1");
+    EXPECT_EQ(position_signature(), before);
+
+    load_position("4r1k1/8/8/8/8/3q4/4B3/4K2R w K - 0 1");
+    think_to_depth(2);
+    const move_rec recorded = pv[0][0];
+    ASSERT_FALSE(is_no_move(recorded));
+    EXPECT_TRUE(same_move(move_to_play(), recorded));
+
+    for (const char* fen : {BLACK_CHECKMATED_FEN, BLACK_STALEMATED_FEN}) {
+        load_position(fen);
+        think_to_depth(0);
+        EXPECT_TRUE(is_no_move(move_to_play())) << fen;
+        think_to_depth(3);
+        EXPECT_TRUE(is_no_move(move_to_play())) << fen;
+    }
+}
+
 }  // namespace
