@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Squares are 0x88 numbers: rank_index * 16 + file_index, a1 = 0, h1 = 7, a8 = 112,
 // h8 = 119. Slot s of 0..127 is off the board exactly when (s & 0x88) != 0. The value
@@ -67,12 +68,14 @@ extern std::int32_t ply;            // depth below the search root
 extern std::int32_t hply;           // moves made since the position was read
 extern std::uint32_t hash;
 
-// Which driver runs: 1 command loop, 2 perft, 3 benchmark, 0 before any starts.
-// Only under the command loop does the search read the clock.
+// Which driver runs: 1 the xboard command loop, 2 perft, 3 benchmark, 4 the UCI
+// loop, 0 before any starts. Only under the xboard loop does the search read the
+// whole-second clock; the UCI loop's searches poll limits of their own.
 constexpr std::int16_t MODE_NONE = 0;
 constexpr std::int16_t MODE_COMMAND_LOOP = 1;
 constexpr std::int16_t MODE_PERFT = 2;
 constexpr std::int16_t MODE_BENCHMARK = 3;
+constexpr std::int16_t MODE_UCI = 4;
 extern std::int16_t mode;
 
 // The record a board slot points to when no piece stands there.
@@ -102,6 +105,10 @@ bool fen_text_is_playable(const char* text);
 
 // After readFEN: whether the side to move could capture the other king.
 bool side_not_to_move_in_check();
+
+// The current position as FEN text: placement, side, castling rights, en-passant
+// square and the two clocks as they stand.
+std::string position_fen();
 
 // ---- Position hash ------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // table.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "moves/moves.h"
@@ -44,6 +45,10 @@ inline int hash_slot(std::uint32_t key) {
     const int remainder = static_cast<std::int32_t>(key) % HASH_ENTRIES;
     return remainder < 0 ? -remainder : remainder;
 }
+
+// Makes every page of the table resident, so that no timed search pays for the
+// first touch of its pages (the table is otherwise touched only as searches use it).
+void touch_hash_table();
 
 int ProbeHash(int depth, int alpha, int beta);
 void RecordHash(int depth, int value, int flag);
@@ -109,10 +114,38 @@ std::int64_t getTime();
 // Past the deadline: sets done and leaves the search; otherwise returns at once.
 void terminate();
 
-// Counts a node; only under the command loop, and only while bit 12 of the count is
-// set, does it look at the clock.
+// ---- Limits in nodes and milliseconds ----------------------------------------------
+
+// A search of the UCI loop ends at a node count, at a deadline in milliseconds, or
+// when input that arrives asks it to. The clock test polls these whenever the node
+// count reaches next_poll, which is NO_POLL outside such a search, so that no other
+// search ever polls.
+constexpr std::uint64_t NO_POLL = UINT64_MAX;
+constexpr std::uint64_t NO_NODE_LIMIT = UINT64_MAX;
+constexpr std::int64_t NO_TIME_LIMIT = INT64_MAX;
+// Nodes between two polls: well under a millisecond of search.
+constexpr std::uint64_t POLL_INTERVAL = 512;
+
+extern std::uint64_t next_poll;
+extern std::uint64_t node_limit;          // the search ends once nodes reaches it
+extern std::int64_t search_started_ms;    // milliseconds() when the search started
+extern std::int64_t stop_limit_ms;        // the search ends this long after it started
+// Asked at every poll whether input that has arrived ends the search; may be null.
+extern bool (*input_ends_search)();
+
+// A steady clock in milliseconds.
+std::int64_t milliseconds();
+// Sets next_poll for a search about to start under the limits above.
+void arm_search_limits();
+// Past a limit, or asked to by the input: sets done and leaves the search like a
+// time-out; otherwise sets the next poll.
+void poll_search();
+
+// Counts a node. Under the xboard loop it looks at the clock only while bit 12 of
+// the count is set; under the UCI loop it polls every POLL_INTERVAL nodes.
 inline void clock_test() {
     if ((++nodes & 4096) != 0 && mode == MODE_COMMAND_LOOP) terminate();
+    else if (nodes >= next_poll) poll_search();
 }
 
 // ---- The searches ------------------------------------------------------------------
@@ -123,8 +156,14 @@ int NegaScout(int depth, int alpha, int beta);
 
 // Iterative deepening within max_depth and max_time; leaves the last root move that
 // raised alpha in pv[0][0] (from and to 0 when there is none) and the position as it
-// found it.
+// found it. Prints the xboard search line after each completed depth.
 void think();
+
+// Called after each completed depth with its score; the deepening goes on only while
+// it returns true (and no mate has been found).
+using iteration_report = bool (*)(int depth, int score);
+// think with another report after each depth.
+void deepen(iteration_report after_iteration);
 
 // After think: the move the search vouches for. pv[0][0] when a root move was
 // recorded; otherwise the first legal move in the order the search tries its moves

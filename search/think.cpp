@@ -5,7 +5,20 @@
 #include "frontend/frontend.h"
 #include "search/search.h"
 
-void think() {
+namespace {
+
+// "  3    25     1       812 e2e4 e7e5 g1f3 ": depth, score, whole seconds, nodes.
+bool print_search_line(int depth, int score) {
+    std::printf("%3d %5d %5d %9" PRIu64 " ", depth, score, static_cast<int>(getTime() - start_time), nodes);
+    showPV();
+    return true;
+}
+
+}  // namespace
+
+void think() { deepen(print_search_line); }
+
+void deepen(iteration_report after_iteration) {
     done = 0;
     try {
         start_time = getTime();
@@ -20,9 +33,8 @@ void think() {
         for (int depth = 1; depth <= last_depth; ++depth) {
             follow_pv = 1;
             const int score = NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
-            std::printf("%3d %5d %5d %9" PRIu64 " ", depth, score, static_cast<int>(getTime() - start_time), nodes);
-            showPV();
-            if (score < -MATE_THRESHOLD || score > MATE_THRESHOLD) break;
+            const bool go_on = after_iteration(depth, score);
+            if (score < -MATE_THRESHOLD || score > MATE_THRESHOLD || !go_on) break;
         }
     } catch (const search_timeout&) {
         // Abandoned for time: the moves still made are taken back; pv[0][0] keeps the

@@ -48,3 +48,9 @@ void RecordHash(int depth, int value, int flag) {
     entry.flag = flag;
     entry.depth = depth;
 }
+
+void touch_hash_table() {
+    // A write per page: of a byte already zero, so nothing the table holds changes.
+    auto* bytes = reinterpret_cast<volatile unsigned char*>(hash_table);
+    for (std::size_t offset = 0; offset < sizeof hash_table; offset += 4096) bytes[offset] = bytes[offset];
+}
