@@ -52,3 +52,8 @@ int perft_main(const perft_suite_row* rows, int count);
 
 // The fixed-position benchmark, searched by iterative deepening to `depth`.
 void it_main(int depth);
+
+// Prints "e2e4: 405385" for every legal root move of the current position in
+// generation order, an empty line and "Nodes searched: N". Depth 1 to 30, with the
+// history room for it.
+void perft_divide(int depth);

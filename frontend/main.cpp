@@ -1,6 +1,5 @@
 // The program entry. With no arguments it speaks xboard on standard input and
 // output; the subcommands are the developers' tools.
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,21 +53,7 @@ int perft_command(int argc, char** argv) {
         std::fprintf(stderr, "rookery perft: illegal position: %s\n", fen.c_str());
         return 2;
     }
-    std::uint64_t total = 0;
-    char text[6];
-    generate_moves();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (!make_move(move_list[i])) continue;
-        perft = 0;
-        if (depth == 1) perft = 1;
-        else Perft(depth - 1);
-        take_back();
-        text[4] = '\0';
-        move_text(move_list[i], true, text);
-        std::printf("%s: %" PRIu64 "\n", text, perft);
-        total += perft;
-    }
-    std::printf("\nNodes searched: %" PRIu64 "\n", total);
+    perft_divide(depth);
     return 0;
 }
 

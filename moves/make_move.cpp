@@ -242,3 +242,8 @@ std::int16_t take_back() {
 }
 
 void forget_check_state() { check_states[hply].known = false; }
+
+void forget_history() {
+    hply = 0;
+    forget_check_state();
+}

@@ -147,6 +147,11 @@ std::uint32_t hash_after(const move_rec& move);
 // Undoes the last move made. Precondition: hply > 0.
 std::int16_t take_back();
 
+// The position as it stands becomes the start of the history: hply is 0 and the
+// moves made so far can no longer be taken back. A game of any length can go on this
+// way with the whole history left to the search.
+void forget_history();
+
 // make_move remembers whether the side to move is in check at each history depth;
 // whatever replaces the position other than by make_move and take_back (reading a
 // position, restoring a snapshot) calls this.

@@ -1,0 +1,40 @@
+// The position as FEN text, the inverse of the reader for every position it accepts.
+#include <string>
+
+#include "display/util.h"
+#include "position/data.h"
+
+std::string position_fen() {
+    std::string text;
+    char letter[2];
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty_run = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int code = board[rank * 16 + file]->type;
+            if (code == EMPTY) {
+                ++empty_run;
+                continue;
+            }
+            if (empty_run > 0) text += static_cast<char>('0' + empty_run);
+            empty_run = 0;
+            convertPiece(code, letter);
+            text += letter[0];
+        }
+        if (empty_run > 0) text += static_cast<char>('0' + empty_run);
+        if (rank > 0) text += '/';
+    }
+    text += side == WHITE ? " w " : " b ";
+    if (board_status & WHITE_KINGSIDE) text += 'K';
+    if (board_status & WHITE_QUEENSIDE) text += 'Q';
+    if (board_status & BLACK_KINGSIDE) text += 'k';
+    if (board_status & BLACK_QUEENSIDE) text += 'q';
+    if (board_status == 0) text += '-';
+    if (ep_location != 0) {
+        char square[3];
+        convertLocation(ep_location, square);
+        text += std::string(" ") + square;
+    } else {
+        text += " -";
+    }
+    return text + " " + std::to_string(half_move_clock) + " " + std::to_string(full_move_number);
+}
