@@ -179,6 +179,7 @@ void x_main() {
     engine_side = NO_SIDE;
 
     char line[LINE_SIZE];
+    bool first_command = true;
     for (;;) {
         std::fflush(stdout);
         if (side == engine_side) {
@@ -186,6 +187,15 @@ void x_main() {
             continue;
         }
         if (!std::fgets(line, LINE_SIZE, stdin)) return;
+        // A first command "uci" chooses the other protocol for the rest of the run.
+        char word[LINE_SIZE];
+        if (first_command && std::sscanf(line, "%255s", word) == 1) {
+            first_command = false;
+            if (!std::strcmp(word, "uci")) {
+                uci_main();
+                return;
+            }
+        }
         if (!handle_line(line)) return;
     }
 }

@@ -21,8 +21,12 @@ extern bool position_refused;
 // without running past the move history.
 constexpr int GAME_HISTORY_LIMIT = 600 - 32;
 
-// The command loop; returns at the end of the input or on "quit".
+// The command loop; returns at the end of the input or on "quit". A first command
+// "uci" hands the rest of the run to the UCI loop.
 void x_main();
+
+// The UCI loop; returns at the end of the input or on "quit".
+void uci_main();
 
 // ---- Game flow ------------------------------------------------------------------
 

@@ -1,0 +1,119 @@
+// "go": the search under UCI limits, its info lines and the one bestmove.
+#include <string>
+
+#include "display/util.h"
+#include "frontend/frontend.h"
+#include "frontend/uci.h"
+#include "search/search.h"
+
+namespace {
+
+// The running search's plan, for the report after each depth.
+search_plan plan;
+// Set when input (a "stop", another command, the end of the input) ended the search.
+bool stopped_by_input = false;
+
+bool input_stops_search() {
+    if (!input_pending()) return false;
+    if (search_input_ends_search(false)) stopped_by_input = true;
+    return stopped_by_input;
+}
+
+std::string move_text(const move_rec& move) {
+    char text[6] = {};
+    move_text(move, true, text);
+    return text;
+}
+
+// "cp 25", or "mate 3" when the side to move mates in three moves, "mate -2" when
+// it is mated in two. A side mated at ply p scores -(MATE_SCORE - p).
+std::string score_text(int score) {
+    if (score > MATE_THRESHOLD) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
+    if (score < -MATE_THRESHOLD) return "mate " + std::to_string(-((MATE_SCORE + score) / 2));
+    return "cp " + std::to_string(score);
+}
+
+bool is_generated(const move_rec& move) {
+    generate_moves();
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i)
+        if (same_move(move_list[i], move)) return true;
+    return false;
+}
+
+// " pv e2e4 e7e5 ...": the root line as far as it is legal, played out and taken
+// back, so that an interface never reads a move it would reject.
+std::string principal_variation() {
+    std::string text;
+    int made = 0;
+    for (int i = 0; i < pv_length[0] && ply < MAX_PLY - 1; ++i) {
+        if (!is_generated(pv[0][i]) || !make_move(pv[0][i])) break;
+        ++made;
+        text += " " + move_text(pv[0][i]);
+    }
+    while (made-- > 0) take_back();
+    return text.empty() ? "" : " pv" + text;
+}
+
+std::string counts_text(std::int64_t elapsed) {
+    const std::uint64_t per_second = nodes * 1000 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
+    return "nodes " + std::to_string(nodes) + " nps " + std::to_string(per_second) + " time " +
+           std::to_string(elapsed);
+}
+
+bool report_iteration(int depth, int score) {
+    const std::int64_t elapsed = milliseconds() - search_started_ms;
+    write_line("info depth " + std::to_string(depth) + " score " + score_text(score) + " " + counts_text(elapsed) +
+               principal_variation());
+    return elapsed < plan.start_limit;
+}
+
+bool has_legal_move() {
+    ply = 0;
+    generate_moves();
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (make_move(move_list[i])) {
+            take_back();
+            return true;
+        }
+    }
+    return false;
+}
+
+// "go infinite" answers only once told to stop, whatever the search found.
+void answer(const go_request& request, const move_rec& move) {
+    if (request.infinite && !stopped_by_input) search_input_ends_search(true);
+    write_line("bestmove " + (move.from == 0 && move.to == 0 ? std::string("0000") : move_text(move)));
+}
+
+}  // namespace
+
+void uci_go(const go_request& request) {
+    stopped_by_input = false;
+    if (uci_position_refused) {
+        answer(request, move_rec{});
+        return;
+    }
+    if (request.perft) {
+        if (*request.perft >= 1 && *request.perft <= 30) perft_divide(static_cast<int>(*request.perft));
+        else write_line("info string perft depth must be 1 to 30");
+        return;
+    }
+    if (!has_legal_move()) {
+        write_line(std::string("info depth 0 score ") + (in_check(side) ? "mate 0" : "cp 0"));
+        answer(request, move_rec{});
+        return;
+    }
+
+    plan = plan_search(request, side);
+    max_depth = plan.depth;
+    max_time = 1 << 25;  // the whole-second clock is the xboard loop's; this search polls
+    node_limit = plan.nodes;
+    stop_limit_ms = plan.stop_limit;
+    input_ends_search = input_stops_search;
+    search_started_ms = milliseconds();
+    arm_search_limits();
+    deepen(report_iteration);
+    next_poll = NO_POLL;
+    if (done) write_line("info " + counts_text(milliseconds() - search_started_ms));
+    answer(request, move_to_play());
+}

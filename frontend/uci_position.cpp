@@ -1,0 +1,117 @@
+// "position": a start position, then the game's moves played on it one by one.
+#include <climits>
+#include <cstring>
+
+#include "display/util.h"
+#include "frontend/frontend.h"
+#include "frontend/uci.h"
+
+bool uci_position_refused = false;
+
+namespace {
+
+const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Enough of a word to name it in a message, however long it is.
+std::string quoted(const std::string& word) { return word.size() <= 16 ? word : word.substr(0, 16) + "..."; }
+
+// "e2e4", or "e7e8q" with the promotion letter in lower case.
+bool well_formed(const std::string& text) {
+    if (text.size() != 4 && text.size() != 5) return false;
+    const auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+    const auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3])) return false;
+    return text.size() == 4 || std::strchr("qrbn", text[4]) != nullptr;
+}
+
+int promotion_kind(char letter) {
+    switch (letter) {
+        case 'q': return QUEEN;
+        case 'r': return ROOK;
+        case 'b': return BISHOP;
+        case 'n': return KNIGHT;
+        default: return 0;
+    }
+}
+
+// The index in the ply-0 list of the move the well-formed text names, or -1. A
+// promotion must name its piece, and only a promotion may.
+int find_move(const std::string& text) {
+    const int from = convertAlgy(text[1], text[0]);
+    const int to = convertAlgy(text[3], text[2]);
+    const int kind = text.size() == 5 ? promotion_kind(text[4]) : 0;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        const move_rec& move = move_list[i];
+        if (move.from == from && move.to == to && (move.promote == kind || move.promote == -kind)) return i;
+    }
+    return -1;
+}
+
+std::int32_t plus_one(std::int32_t count) { return count < INT32_MAX ? count + 1 : count; }
+
+// Plays one move of the list and makes the position reached the start of the
+// history, so that no game is too long for it. The clocks are kept as a FEN of the
+// position reached would give them.
+bool play(const std::string& text, std::string& why) {
+    if (!well_formed(text)) {
+        why = "malformed move " + quoted(text);
+        return false;
+    }
+    const int index = find_move(text);
+    if (index < 0) {
+        why = "illegal move " + text;
+        return false;
+    }
+    const move_rec move = move_list[index];
+    const int moving = board[move.from]->type;
+    const bool irreversible = moving == PAWN || moving == -PAWN || board[move.to]->type != EMPTY;
+    if (!make_move(move)) {
+        why = "illegal move " + text;
+        return false;
+    }
+    half_move_clock = irreversible ? 0 : plus_one(half_move_clock);
+    if (side == WHITE) full_move_number = plus_one(full_move_number);
+    forget_history();
+    refresh_root_moves();
+    return true;
+}
+
+}  // namespace
+
+bool set_uci_position(const std::vector<std::string>& words, std::string& why) {
+    std::size_t i = 1;
+    std::string fen;
+    if (i < words.size() && words[i] == "startpos") {
+        fen = start_fen;
+        ++i;
+    } else if (i < words.size() && words[i] == "fen") {
+        for (++i; i < words.size() && words[i] != "moves"; ++i) fen += (fen.empty() ? "" : " ") + words[i];
+    } else {
+        why = "expected startpos or fen";
+        return false;
+    }
+    if (i < words.size() && words[i] != "moves") {
+        why = "expected moves, not " + quoted(words[i]);
+        return false;
+    }
+
+    position_snapshot previous;
+    save_position(previous);
+    const auto refuse = [&](const std::string& reason) {
+        restore_position(previous);
+        refresh_root_moves();
+        why = reason;
+        return false;
+    };
+    if (!fen_text_is_playable(fen.c_str())) return refuse("not a position the engine can play");
+    readFEN(fen.c_str());
+    if (side_not_to_move_in_check()) return refuse("the side not to move is in check");
+    // A FEN without its move counters starts counting at move 1.
+    if (full_move_number < 1) full_move_number = 1;
+    refresh_root_moves();
+    for (++i; i < words.size(); ++i) {
+        std::string reason;
+        if (!play(words[i], reason)) return refuse(reason);
+    }
+    return true;
+}
