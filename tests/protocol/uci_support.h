@@ -1,0 +1,84 @@
+// Helpers shared by the UCI tests: a whole exchange with the engine as a GUI holds
+// it, and reading its answers back.
+#pragma once
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "protocol/protocol_support.h"
+#include "support/engine_session.h"
+
+inline const std::vector<std::string> UCI_HANDSHAKE = {"", "id name rookery 1.1", "id author the rookery developers",
+                                                        "uciok"};
+
+inline const std::vector<std::string> START_POSITION_MOVES = {
+    "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+    "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
+
+inline bool is_start_position_move(const std::string& move) {
+    for (const auto& legal : START_POSITION_MOVES)
+        if (move == legal) return true;
+    return false;
+}
+
+inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Holds a UCI exchange: "uci", then each command in turn, waiting after each "go"
+// (but "go infinite" and "go perft") for its bestmove as a GUI does, then "quit".
+// Returns every line the engine wrote; the session's exit status and standard error
+// are checked on the way.
+inline std::vector<std::string> uci_exchange(const std::vector<std::string>& commands, double timeout = ENGINE_TIMEOUT) {
+    engine_session engine;
+    engine.send("uci");
+    EXPECT_TRUE(engine.read_until_prefix("uciok", timeout)) << "no uciok";
+    for (const auto& command : commands) {
+        engine.send(command);
+        if (starts_with(command, "go") && command.find("infinite") == std::string::npos &&
+            command.find("perft") == std::string::npos) {
+            EXPECT_TRUE(engine.read_until_prefix("bestmove", timeout)) << "no bestmove for " << command;
+        }
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(timeout), 0);
+    EXPECT_EQ(engine.error_output(), "");
+    return engine.lines();
+}
+
+// The lines that begin with `prefix`.
+inline std::vector<std::string> lines_starting(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& line : lines)
+        if (starts_with(line, prefix)) found.push_back(line);
+    return found;
+}
+
+// The moves of the bestmove lines, in order.
+inline std::vector<std::string> best_moves(const std::vector<std::string>& lines) {
+    std::vector<std::string> moves;
+    for (const auto& line : lines_starting(lines, "bestmove ")) moves.push_back(line.substr(9));
+    return moves;
+}
+
+// The text after "Fen: " of each "d".
+inline std::vector<std::string> shown_fens(const std::vector<std::string>& lines) {
+    std::vector<std::string> fens;
+    for (const auto& line : lines_starting(lines, "Fen: ")) fens.push_back(line.substr(5));
+    return fens;
+}
+
+// The number after `name` in an info line ("nodes", "depth", "time"), or -1.
+inline long long info_value(const std::string& line, const std::string& name) {
+    const std::regex pattern("(^| )" + name + " (-?\\d+)( |$)");
+    std::smatch match;
+    if (!std::regex_search(line, match, pattern)) return -1;
+    return std::stoll(match[2]);
+}
+
+// Whether a line is one a GUI accepts from a UCI engine.
+inline bool is_uci_line(const std::string& line) {
+    static const std::regex pattern(
+        R"((id (name|author) .+)|uciok|readyok|(bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000))|)"
+        R"((info string .*)|(info( (depth|nodes|nps|time) \d+| score (cp|mate) -?\d+)+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?))");
+    return std::regex_match(line, pattern);
+}
