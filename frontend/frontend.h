@@ -12,8 +12,8 @@ extern int engine_side;
 extern std::int32_t max_time;
 extern std::int32_t max_depth;
 
-// Set by a refused "setboard": the engine then plays no move and accepts none until
-// the next "new" or accepted "setboard".
+// Set by a refused position: the engine then plays no move and accepts none until
+// the next "new" or accepted position.
 extern bool position_refused;
 
 // The history leaves the search room below the game: a game holds at most this many
@@ -23,6 +23,12 @@ constexpr int GAME_HISTORY_LIMIT = 600 - 32;
 
 // The command loop; returns at the end of the input or on "quit".
 void x_main();
+
+// Makes the position a FEN text describes the game position, with an empty history
+// and the ply-0 moves generated, as "setboard" does. A position the engine cannot
+// play is refused whole with "tellusererror Illegal position": the previous one
+// stays, the engine loses its colour and position_refused is set.
+void set_position(const char* text);
 
 // ---- Game flow ------------------------------------------------------------------
 
