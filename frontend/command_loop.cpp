@@ -79,6 +79,10 @@ void setboard_command(const char* line) {
 
 // Handles one line; false on "quit".
 bool handle_line(const char* line) {
+    if (edit_block_open()) {
+        edit_line(line);
+        return true;
+    }
     if (line[0] == '\n') return true;
     char word[LINE_SIZE];
     if (std::sscanf(line, "%255s", word) != 1) return true;
@@ -143,6 +147,10 @@ bool handle_line(const char* line) {
     }
     if (!std::strcmp(word, "show")) {
         showBoard();
+        return true;
+    }
+    if (!std::strcmp(word, "edit")) {
+        edit_command();
         return true;
     }
     if (!user_move(line)) std::printf("Error (unknown command): %s\n", word);

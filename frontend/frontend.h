@@ -30,6 +30,15 @@ void x_main();
 // stays, the engine loses its colour and position_refused is set.
 void set_position(const char* text);
 
+// ---- Position set-up ("edit") -----------------------------------------------------
+
+// Opens a set-up block: the lines that follow, up to a line ".", place and remove
+// pieces on a board of the block's own, seeded from the game position.
+void edit_command();
+bool edit_block_open();
+// One line of an open block; at "." the set-up position goes to set_position.
+void edit_line(const char* line);
+
 // ---- Game flow ------------------------------------------------------------------
 
 void refresh_root_moves();
