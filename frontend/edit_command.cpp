@@ -2,6 +2,7 @@
 // of lines that ends with ".". The block builds a board of its own; the game
 // position changes only at the ".", when that board is taken as "setboard" takes a
 // position.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -23,7 +24,7 @@ int placing_colour = WHITE;
 // The side to move when the block opened; the set-up position keeps it.
 int side_at_edit = WHITE;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The 64-square number of a square text such as "e2", or -1.
 int square_of(const char* text) {
