@@ -70,34 +70,19 @@ bool set_side_to_move(std::int16_t colour) {
     return true;
 }
 
-// A position the engine cannot play is refused whole: the previous one stays, and
-// the engine neither moves nor accepts moves until a position it can play arrives.
+// "setboard FEN": the position from the line's tenth character on, blanks skipped.
 void setboard_command(const char* line) {
     const char* text = std::strlen(line) > 9 ? line + 9 : "";
     while (*text == ' ' || *text == '\t') ++text;
-    position_snapshot previous;
-    save_position(previous);
-    bool playable = fen_text_is_playable(text);
-    if (playable) {
-        readFEN(text);
-        if (side_not_to_move_in_check()) {
-            restore_position(previous);
-            playable = false;
-        }
-    }
-    if (!playable) {
-        std::fputs(illegal_position, stdout);
-        engine_side = NO_SIDE;
-        position_refused = true;
-        refresh_root_moves();
-        return;
-    }
-    position_refused = false;
-    refresh_root_moves();
+    set_position(text);
 }
 
 // Handles one line; false on "quit".
 bool handle_line(const char* line) {
+    if (edit_block_open()) {
+        edit_line(line);
+        return true;
+    }
     if (line[0] == '\n') return true;
     char word[LINE_SIZE];
     if (std::sscanf(line, "%255s", word) != 1) return true;
@@ -164,11 +149,39 @@ bool handle_line(const char* line) {
         showBoard();
         return true;
     }
+    if (!std::strcmp(word, "edit")) {
+        edit_command();
+        return true;
+    }
     if (!user_move(line)) std::printf("Error (unknown command): %s\n", word);
     return true;
 }
 
 }  // namespace
+
+// A position the engine cannot play is refused whole: the previous one stays, and
+// the engine neither moves nor accepts moves until a position it can play arrives.
+void set_position(const char* text) {
+    position_snapshot previous;
+    save_position(previous);
+    bool playable = fen_text_is_playable(text);
+    if (playable) {
+        readFEN(text);
+        if (side_not_to_move_in_check()) {
+            restore_position(previous);
+            playable = false;
+        }
+    }
+    if (!playable) {
+        std::fputs(illegal_position, stdout);
+        engine_side = NO_SIDE;
+        position_refused = true;
+        refresh_root_moves();
+        return;
+    }
+    position_refused = false;
+    refresh_root_moves();
+}
 
 void x_main() {
     max_time = 10;

@@ -12,8 +12,8 @@ extern int engine_side;
 extern std::int32_t max_time;
 extern std::int32_t max_depth;
 
-// Set by a refused "setboard": the engine then plays no move and accepts none until
-// the next "new" or accepted "setboard".
+// Set by a refused position: the engine then plays no move and accepts none until
+// the next "new" or accepted position.
 extern bool position_refused;
 
 // The history leaves the search room below the game: a game holds at most this many
@@ -27,6 +27,21 @@ void x_main();
 
 // The UCI loop; returns at the end of the input or on "quit".
 void uci_main();
+
+// Makes the position a FEN text describes the game position, with an empty history
+// and the ply-0 moves generated, as "setboard" does. A position the engine cannot
+// play is refused whole with "tellusererror Illegal position": the previous one
+// stays, the engine loses its colour and position_refused is set.
+void set_position(const char* text);
+
+// ---- Position set-up ("edit") -----------------------------------------------------
+
+// Opens a set-up block: the lines that follow, up to a line ".", place and remove
+// pieces on a board of the block's own, seeded from the game position.
+void edit_command();
+bool edit_block_open();
+// One line of an open block; at "." the set-up position goes to set_position.
+void edit_line(const char* line);
 
 // ---- Game flow ------------------------------------------------------------------
 

@@ -1,9 +1,11 @@
 // The program entry. With no arguments it speaks xboard on standard input and
 // output; the subcommands are the developers' tools.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/util.h"
 #include "frontend/frontend.h"
@@ -57,11 +59,27 @@ int perft_command(int argc, char** argv) {
     return 0;
 }
 
+// Whether an argument holds nothing but blanks, or nothing at all.
+bool is_blank_argument(const char* argument) {
+    for (const char* c = argument; *c != '\0'; ++c)
+        if (!std::isspace(static_cast<unsigned char>(*c))) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     init_hash();
+    // An empty or blank argument counts as absent: launchers pass one where the
+    // engine's command ends in a blank, or where a tournament tool has an empty
+    // option to give.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+        if (i == 0 || !is_blank_argument(argv[i])) arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    argc = static_cast<int>(arguments.size()) - 1;
+    argv = arguments.data();
     if (argc == 1) {
         x_main();
         return 0;

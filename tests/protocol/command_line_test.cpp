@@ -45,9 +45,10 @@ TEST(CommandLine, HelpPrintsTheUsageOnStandardOutput) {
 TEST(CommandLine, UnknownArgumentsPrintTheUsageOnStandardErrorAndExit2) {
     const std::string usage = run_engine({"--help"}, "", ENGINE_TIMEOUT).out;
     const std::vector<std::vector<std::string>> cases = {
-        {"bogus"},        {"-h"},           {"--help", "x"}, {""},         {"PERFT", "3"},
+        {"bogus"},        {"-h"},           {"--help", "x"}, {"", "bogus"}, {"PERFT", "3"},
         {"perft-suite", "x"}, {"bench", "3", "4"}, {"bench", "0"}, {"bench", "32"}, {"bench", "x"},
-        {"bench", ""},    {"bench", "-3"},  {"bench", "3x"},  {"bench", "99999999999"},
+        {"bench", " ", "x"}, {"bench", "-3"},  {"bench", "3x"},  {"bench", "99999999999"},
+        {"bench", " 3"},  {"", "bench", "\t", "3", "", "4"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
@@ -56,6 +57,48 @@ TEST(CommandLine, UnknownArgumentsPrintTheUsageOnStandardErrorAndExit2) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, usage);
     }
+}
+
+// An empty or all-blank argument counts as absent, wherever it stands: with nothing
+// else the engine plays over xboard, and the subcommands write what they write
+// without the blank arguments.
+TEST(CommandLine, BlankArgumentsCountAsAbsent) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{""}, {" "}, {"", "\t \r\n", ""}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const engine_run run = run_engine(arguments, "show\nquit\n", ENGINE_TIMEOUT);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.out, "\n" + diagram(START_PLACEMENT));
+        EXPECT_EQ(run.err, "");
+    }
+
+    struct blank_case {
+        std::vector<std::string> with_blanks;
+        std::vector<std::string> without;
+    };
+    const std::vector<blank_case> cases = {
+        {{"", "perft", " ", "2"}, {"perft", "2"}},
+        {{"perft", "1", ""}, {"perft", "1"}},
+        {{"perft", "1", "", KIWIPETE, "  "}, {"perft", "1", KIWIPETE}},
+        {{"perft", "1", "4k3/8/8/8/8/8/8/4K2R", "", "w", "\t", "K"}, {"perft", "1", "4k3/8/8/8/8/8/8/4K2R w K"}},
+        {{"--help", ""}, {"--help"}},
+        {{"", "perft"}, {"perft"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.with_blanks));
+        const engine_run with_blanks = run_engine(c.with_blanks, "", ENGINE_TIMEOUT);
+        const engine_run without = run_engine(c.without, "", ENGINE_TIMEOUT);
+        EXPECT_EQ(with_blanks.exit_status, without.exit_status);
+        EXPECT_EQ(with_blanks.out, without.out);
+        EXPECT_EQ(with_blanks.err, without.err);
+    }
+
+    // The benchmark searches the same tree; only its time and speed may differ.
+    const engine_run bench = run_engine({"bench", "", "3", " "}, "", ENGINE_TIMEOUT);
+    const engine_run plain = run_engine({"bench", "3"}, "", ENGINE_TIMEOUT);
+    EXPECT_EQ(bench.exit_status, 0);
+    EXPECT_EQ(bench.out.substr(0, bench.out.rfind("Iterative")), plain.out.substr(0, plain.out.rfind("Iterative")));
+    EXPECT_EQ(bench.err.substr(0, bench.err.find("nps")), plain.err.substr(0, plain.err.find("nps")));
 }
 
 TEST(CommandLine, PerftRefusesBadDepthsAndPositions) {
@@ -70,7 +113,7 @@ TEST(CommandLine, PerftRefusesBadDepthsAndPositions) {
         {"perft", ""},
         {"perft", "99999999999"},
         {"perft", "1", "garbage"},
-        {"perft", "1", ""},
+        {"perft", "1", "", "garbage"},
         {"perft", "1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"},  // no side to move
         {"perft", "1", "8/8/8/8/8/8/8/8", "w", "-", "-", "0", "1"},
         {"perft", "1", "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1"},  // Black, not to move, in check

@@ -95,6 +95,36 @@ public:
         return text;
     }
 
+    // A square text, now and then one off the board ("i0", "a9").
+    std::string square_like() {
+        std::string text;
+        text += static_cast<char>('a' + below(9));
+        text += static_cast<char>('0' + below(10));
+        return text;
+    }
+
+    // A set-up block of piece, "x", "#" and "c" lines among junk, moves and command
+    // words, closed by "." (unless the junk closed it first) and then looked at,
+    // searched and moved in.
+    std::string setup_block() {
+        std::string text = below(2) == 0 ? "edit\n" : "edit\n#\nKe1\nc\nKe8\nc\n";
+        const std::uint32_t count = below(40);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            switch (below(10)) {
+                case 0: text += "#\n"; break;
+                case 1: text += "c\n"; break;
+                case 2: text += "x" + square_like() + "\n"; break;
+                case 3:
+                case 4:
+                case 5: text += "PNBRQKpnbrqkXZ"[below(14)] + square_like() + (below(8) == 0 ? " \r\n" : "\n"); break;
+                case 6: text += any_bytes(junk_length()) + "\n"; break;
+                case 7: text += move_like() + "\n"; break;
+                default: text += COMMAND_WORDS[below(static_cast<std::uint32_t>(COMMAND_WORDS.size()))] + "\n"; break;
+            }
+        }
+        return text + ".\nshow\n" + (below(2) == 0 ? "go\nforce\n" : "") + move_like() + "\n";
+    }
+
     // One or more lines of input.
     std::string lines() {
         switch (below(10)) {
@@ -170,6 +200,15 @@ TEST(InputFuzz, RandomLinesAfterEveryCommandWord) {
         if (script_number == 2) script += "setboard 4k3/8/8/8";
         expect_clean_run(script, "script " + std::to_string(script_number));
     }
+}
+
+// Set-up blocks of random lines, and a script that ends inside one.
+TEST(InputFuzz, RandomSetUpBlocks) {
+    fuzzer random(0xed17u);
+    std::string script = "sd 1\n";
+    for (int i = 0; i < 600; ++i) script += random.setup_block();
+    script += "edit\n#\nKe1\n";
+    expect_clean_run(script, "set-up blocks");
 }
 
 // Nothing but bytes: no line structure at all.

@@ -6,13 +6,54 @@
 # claim, a crash, a forfeit, a refused move or an unfinished game fails, and so
 # does a match that does not finish in time.
 #
-# Usage: xboard_match.sh ENGINE_BINARY
+# Usage: xboard_match.sh [OPTION]... ENGINE_BINARY
+#   --positions FILE   start the games from set-up positions: FILE holds one FEN a
+#                      line, and game n starts from the n-th line (xboard sends the
+#                      positions to a version-1 engine as "edit" blocks); each game
+#                      must start from its own position.
 # Exit status: 0 pass, 1 fail, 77 skipped (a tool is missing and CI is not set).
 set -u
 
 readonly SKIP=77
 readonly GAMES=2
 readonly RUN_LIMIT_SECONDS=240   # two games of at most 2 x 30 s each, plus start-up
+
+usage_error() {
+    echo "xboard_match: $1" >&2
+    echo "usage: xboard_match.sh [--positions FILE] ENGINE_BINARY" >&2
+    exit 1
+}
+
+positions=""
+while [ "$#" -gt 0 ]; do
+    case $1 in
+    --positions)
+        [ "$#" -ge 2 ] || usage_error "--positions needs a file"
+        positions=$2
+        shift 2 ;;
+    --)
+        shift
+        break ;;
+    -*)
+        usage_error "unknown option '$1'" ;;
+    *)
+        break ;;
+    esac
+done
+[ "$#" -le 1 ] || usage_error "one engine binary, after the options"
+
+# The positions the games start from, one a line, blank lines left out.
+start_positions=()
+if [ -n "$positions" ]; then
+    [ -r "$positions" ] || usage_error "no positions file at '$positions'"
+    positions=$(cd "$(dirname "$positions")" && pwd)/$(basename "$positions")
+    while IFS= read -r line || [ -n "$line" ]; do
+        line=${line%$'\r'}
+        [[ "$line" =~ [^[:space:]] ]] && start_positions+=("$line")
+    done <"$positions"
+    [ "${#start_positions[@]}" -ge "$GAMES" ] ||
+        usage_error "'$positions' holds ${#start_positions[@]} positions, not the $GAMES the games need"
+fi
 
 engine=${1:-}
 if [ -z "$engine" ] || [ ! -x "$engine" ]; then
@@ -81,6 +122,8 @@ xboard_args=(
     -matchPause 3000
     -xexit -saveSettingsOnExit false
 )
+# Index -1: every game takes the next position of the file.
+[ -n "$positions" ] && xboard_args+=(-lpf "$positions" -lpi -1)
 
 echo "xboard_match: xboard ${xboard_args[*]}"
 start=$(date +%s)
@@ -97,8 +140,9 @@ elif [ "$status" -ne 0 ]; then
 fi
 
 # One line per game: white, black, result tag, result token at the end of the
-# movetext, number of moves, closing comment (the last {...} of the movetext; with
-# the extended PGN information off it is the only comment).
+# movetext, number of moves, the FEN tag of a game from a set-up position ("-"
+# without one), closing comment (the last {...} of the movetext; with the extended
+# PGN information off it is the only comment).
 summary=$work/summary.tsv
 if [ -s "$pgn" ]; then
     awk '
@@ -122,13 +166,14 @@ if [ -s "$pgn" ]; then
                 if (n > moves) moves = n
                 scan = substr(scan, RSTART + RLENGTH)
             }
-            printf "%s\t%s\t%s\t%s\t%d\t%s\n", white, black, result, token, moves, comment
+            printf "%s\t%s\t%s\t%s\t%d\t%s\t%s\n", white, black, result, token, moves, (fen == "" ? "-" : fen), comment
             in_game = 0
         }
-        /^\[Event / { flush(); in_game = 1; white = black = result = movetext = ""; next }
+        /^\[Event / { flush(); in_game = 1; white = black = result = movetext = fen = ""; next }
         /^\[White "/ { white = $0; sub(/^\[White "/, "", white); sub(/"\]\r?$/, "", white); next }
         /^\[Black "/ { black = $0; sub(/^\[Black "/, "", black); sub(/"\]\r?$/, "", black); next }
         /^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]\r?$/, "", result); next }
+        /^\[FEN "/ { fen = $0; sub(/^\[FEN "/, "", fen); sub(/"\]\r?$/, "", fen); next }
         /^\[/ { next }
         { movetext = movetext " " $0 }
         END { flush() }
@@ -138,12 +183,23 @@ else
 fi
 
 games=0
-while IFS=$'\t' read -r white black result token moves comment; do
+while IFS=$'\t' read -r white black result token moves fen comment; do
     games=$((games + 1))
     echo "game $games: $white (White) - $black (Black): $result after $moves moves {$comment}"
     lower=${comment,,}
     verdict=""
-    if [ "$result" != "$token" ]; then
+    # xboard numbers the moves of a set-up game from 1: the placement and the side to
+    # move tell the position.
+    expected_start=""
+    if [ "${#start_positions[@]}" -gt 0 ]; then
+        read -r placement to_move _ <<<"${start_positions[games - 1]:-}"
+        expected_start="$placement $to_move"
+        echo "    from $fen"
+    fi
+    read -r placement to_move _ <<<"$fen"
+    if [ -n "$expected_start" ] && [ "$placement $to_move" != "$expected_start" ]; then
+        verdict="started from '$fen', not from position $games of the file ('$expected_start')"
+    elif [ "$result" != "$token" ]; then
         verdict="the Result tag '$result' does not match the result '$token' at the end of the moves"
     elif [[ "$lower" =~ illegal|invalid|time|forfeit|false|crash|exit|resign|abort|disconnect|stall|killed|bogus|unfinished ]]; then
         verdict="ended by '$comment'"
@@ -171,6 +227,13 @@ if [ -f "$debug_log" ]; then
     # The engine's standard error lands here too: a sanitizer build's reports.
     reports=$(grep -a -E '<first : .*(runtime error|Sanitizer)' "$debug_log")
     [ -n "$reports" ] && failures+=("the engine reported: $(echo "$reports" | head -3)")
+    # A set-up game reaches the engine as a position command, not as moves from the
+    # start position.
+    if [ -n "$positions" ]; then
+        set_ups=$(grep -a -c -E '>first : (edit|setboard)' "$debug_log")
+        [ "$set_ups" -ge "$GAMES" ] ||
+            failures+=("the engine was sent $set_ups set-up positions for $GAMES games")
+    fi
 fi
 
 final_score=$(grep -a 'final score' "$xboard_out" | tail -1)
