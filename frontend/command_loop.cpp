@@ -162,17 +162,7 @@ bool handle_line(const char* line) {
 // A position the engine cannot play is refused whole: the previous one stays, and
 // the engine neither moves nor accepts moves until a position it can play arrives.
 void set_position(const char* text) {
-    position_snapshot previous;
-    save_position(previous);
-    bool playable = fen_text_is_playable(text);
-    if (playable) {
-        readFEN(text);
-        if (side_not_to_move_in_check()) {
-            restore_position(previous);
-            playable = false;
-        }
-    }
-    if (!playable) {
+    if (!read_playable_position(text)) {
         std::fputs(illegal_position, stdout);
         engine_side = NO_SIDE;
         position_refused = true;

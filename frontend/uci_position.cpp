@@ -103,9 +103,7 @@ bool set_uci_position(const std::vector<std::string>& words, std::string& why) {
         why = reason;
         return false;
     };
-    if (!fen_text_is_playable(fen.c_str())) return refuse("not a position the engine can play");
-    readFEN(fen.c_str());
-    if (side_not_to_move_in_check()) return refuse("the side not to move is in check");
+    if (!read_playable_position(fen.c_str())) return refuse("not a position the engine can play");
     // A FEN without its move counters starts counting at move 1.
     if (full_move_number < 1) full_move_number = 1;
     refresh_root_moves();

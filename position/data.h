@@ -106,6 +106,10 @@ bool fen_text_is_playable(const char* text);
 // After readFEN: whether the side to move could capture the other king.
 bool side_not_to_move_in_check();
 
+// Reads the text when it describes a position the engine can play (both checks
+// above); otherwise false, with the position exactly as it was.
+bool read_playable_position(const char* text);
+
 // The current position as FEN text: placement, side, castling rights, en-passant
 // square and the two clocks as they stand.
 std::string position_fen();

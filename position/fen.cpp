@@ -211,3 +211,13 @@ bool fen_text_is_playable(const char* text) {
 }
 
 bool side_not_to_move_in_check() { return in_check(1 - side); }
+
+bool read_playable_position(const char* text) {
+    if (!fen_text_is_playable(text)) return false;
+    position_snapshot previous;
+    save_position(previous);
+    readFEN(text);
+    if (!side_not_to_move_in_check()) return true;
+    restore_position(previous);
+    return false;
+}
