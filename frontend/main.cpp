@@ -14,7 +14,7 @@
 namespace {
 
 const char usage_text[] =
-    "usage: rookery                      play over the xboard protocol on stdin/stdout\n"
+    "usage: rookery                      play over the xboard protocol (or UCI, after \"uci\") on stdin/stdout\n"
     "       rookery perft DEPTH [FEN]    count the leaves below each root move (depth 1 to 30)\n"
     "       rookery perft-suite          check move generation against 126 known positions\n"
     "       rookery bench [DEPTH]        search a fixed middlegame to DEPTH (default 10)\n"

@@ -1,35 +1,59 @@
 #!/usr/bin/env bash
 # Plays a two-game match in xboard (no GUI, under a virtual X display) between
-# rookery and Fairy-Max, 30 seconds per game per side, and checks that both games
-# end properly: by checkmate, stalemate or a draw adjudication (repetition, the
-# 50-move rule, insufficient material). A loss on time, an illegal move, a false
-# claim, a crash, a forfeit, a refused move or an unfinished game fails, and so
-# does a match that does not finish in time.
+# rookery and Fairy-Max (or Stockfish), 30 seconds per game per side unless told
+# otherwise, and checks that both games end properly: by checkmate, stalemate or a
+# draw adjudication (repetition, the 50-move rule, insufficient material). A loss on
+# time, an illegal move, a false claim, a crash, a forfeit, a refused move or an
+# unfinished game fails, and so does a match that does not finish in time.
 #
 # Usage: xboard_match.sh [OPTION]... ENGINE_BINARY
 #   --positions FILE   start the games from set-up positions: FILE holds one FEN a
 #                      line, and game n starts from the n-th line (xboard sends the
 #                      positions to a version-1 engine as "edit" blocks); each game
 #                      must start from its own position.
+#   --uci              load rookery as a UCI engine, through polyglot (xboard's
+#                      -fUCI), and report the time it took per move
+#   --opponent NAME    fairymax (the default) or stockfish (a UCI engine through
+#                      polyglot, its strength limited with UCI_LimitStrength)
+#   --tc MIN:SEC       the time per game and side (default 0:30)
+#   --inc SECONDS      the increment per move (default 0)
 # Exit status: 0 pass, 1 fail, 77 skipped (a tool is missing and CI is not set).
 set -u
 
 readonly SKIP=77
 readonly GAMES=2
-readonly RUN_LIMIT_SECONDS=240   # two games of at most 2 x 30 s each, plus start-up
 
 usage_error() {
     echo "xboard_match: $1" >&2
-    echo "usage: xboard_match.sh [--positions FILE] ENGINE_BINARY" >&2
+    echo "usage: xboard_match.sh [--positions FILE] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] ENGINE_BINARY" >&2
     exit 1
 }
 
 positions=""
+uci=false
+opponent_name=fairymax
+time_control=0:30
+increment=0
 while [ "$#" -gt 0 ]; do
     case $1 in
     --positions)
         [ "$#" -ge 2 ] || usage_error "--positions needs a file"
         positions=$2
+        shift 2 ;;
+    --uci)
+        uci=true
+        shift ;;
+    --opponent)
+        [ "$#" -ge 2 ] || usage_error "--opponent needs a name"
+        case $2 in fairymax | stockfish) opponent_name=$2 ;; *) usage_error "unknown opponent '$2'" ;; esac
+        shift 2 ;;
+    --tc)
+        [[ "${2:-}" =~ ^[0-9]+:[0-5][0-9]$ ]] || usage_error "--tc needs MIN:SEC"
+        time_control=$2
+        shift 2 ;;
+    --inc)
+        [[ "${2:-}" =~ ^[0-9]+(\.[0-9]+)?$ ]] || usage_error "--inc needs a number of seconds"
+        increment=$2
         shift 2 ;;
     --)
         shift
@@ -55,6 +79,13 @@ if [ -n "$positions" ]; then
         usage_error "'$positions' holds ${#start_positions[@]} positions, not the $GAMES the games need"
 fi
 
+# Two games of at most twice the time per side each, 150 increments a side
+# included, plus start-up and the pause between games.
+seconds_per_side=$(( 10#${time_control%%:*} * 60 + 10#${time_control##*:} ))
+RUN_LIMIT_SECONDS=$(awk -v t="$seconds_per_side" -v i="$increment" -v g="$GAMES" \
+    'BEGIN { printf "%d", g * 2 * (t + 150 * i) + 60 }')
+readonly RUN_LIMIT_SECONDS
+
 engine=${1:-}
 if [ -z "$engine" ] || [ ! -x "$engine" ]; then
     echo "xboard_match: no engine binary at '${engine}'" >&2
@@ -71,7 +102,16 @@ find_tool() {
 
 missing=()
 xboard=$(find_tool xboard) || missing+=("xboard (package xboard)")
-fairymax=$(find_tool fairymax) || missing+=("fairymax (package fairymax)")
+if [ "$opponent_name" = fairymax ]; then
+    fairymax=$(find_tool fairymax) || missing+=("fairymax (package fairymax)")
+else
+    stockfish=$(find_tool stockfish) || missing+=("stockfish (package stockfish)")
+fi
+# xboard starts UCI engines through polyglot, which it looks for on PATH.
+if $uci || [ "$opponent_name" = stockfish ]; then
+    polyglot=$(find_tool polyglot) || missing+=("polyglot (package polyglot)")
+    [ -n "${polyglot:-}" ] && PATH=$PATH:$(dirname "$polyglot")
+fi
 find_tool xvfb-run >/dev/null || missing+=("xvfb-run (package xvfb)")
 find_tool xauth >/dev/null || missing+=("xauth (package xauth)")
 find_tool timeout >/dev/null || missing+=("timeout (package coreutils)")
@@ -99,20 +139,40 @@ mkdir -p "$work/home"
 # "computer" as a game starts and "result" as it ends. The opponent is reached
 # through a filter that holds those two back and passes the rest on line by line.
 # xboard's interrupt signal is ignored along the way, as Fairy-Max ignores it.
-opponent=$work/fairymax-filtered
-cat >"$opponent" <<FILTER
+if [ "$opponent_name" = fairymax ]; then
+    opponent=$work/fairymax-filtered
+    cat >"$opponent" <<FILTER
 #!/bin/sh
 trap '' INT
 grep --line-buffered -v -e '^computer$' -e '^result ' | exec "$fairymax"
 FILTER
-chmod +x "$opponent"
+    chmod +x "$opponent"
+    opponent_args=(-scp "$opponent" -sd "$work")
+else
+    # About 1350 Elo, Stockfish's weakest: a fair opponent that still wins.
+    mkdir -p "$work/second"
+    opponent_args=(-scp "$stockfish" -sUCI -sd "$work/second"
+                   -secondOptions "UCI_LimitStrength=1,UCI_Elo=1350")
+fi
+
+# A UCI engine runs in a directory of its own, where polyglot keeps its log of the
+# UCI dialogue.
+first_log=$work/first/polyglot.log
+if $uci; then
+    mkdir -p "$work/first"
+    engine_args=(-fcp "$engine" -fUCI -fd "$work/first")
+else
+    engine_args=(-fcp "$engine" -fd "$work")
+fi
 
 xboard_args=(
     -noGUI
-    -fcp "$engine" -fd "$work"
-    -scp "$opponent" -sd "$work"
+    "${engine_args[@]}"
+    "${opponent_args[@]}"
+    -adapterCommand 'polyglot -noini -log true -lf "%fd/polyglot.log" -ec "%fcp" -ed "%fd"'
+    -ponderNextMove false
     -mg "$GAMES"
-    -tc 0:30 -inc 0
+    -tc "$time_control" -inc "$increment"
     -sgf "$pgn" -pgnExtendedInfo false
     -debug -nameOfDebugFile "$debug_log"
     -testLegality true -checkMates true -testClaims true
@@ -235,6 +295,28 @@ if [ -f "$debug_log" ]; then
             failures+=("the engine was sent $set_ups set-up positions for $GAMES games")
     fi
 fi
+
+# Over UCI the engine refuses a position (the game's moves) with an info string, and
+# its standard error reaches xboard's own output.
+if $uci; then
+    if [ -f "$first_log" ]; then
+        refused=$(grep -a 'Engine->Adapter: info string' "$first_log")
+        [ -n "$refused" ] && failures+=("the engine complained: $(echo "$refused" | head -3)")
+        # The time from each "go" to its "bestmove", by polyglot's clock.
+        think=$(awk '
+            / Adapter->Engine: go / { started = $1 }
+            / Engine->Adapter: bestmove / && started != "" {
+                ms = ($1 - started) * 1000; total += ms; count++; if (ms > longest) longest = ms; started = ""
+            }
+            END { if (count > 0) printf "%d moves, %.0f ms a move on average, the longest %.0f ms", count, total / count, longest }
+        ' "$first_log")
+        [ -n "$think" ] && echo "xboard_match: rookery over UCI: $think"
+    else
+        failures+=("polyglot kept no log of the UCI dialogue at $first_log")
+    fi
+fi
+reports=$(grep -a -E 'runtime error|Sanitizer' "$xboard_out")
+[ -n "$reports" ] && failures+=("the engine reported: $(echo "$reports" | head -3)")
 
 final_score=$(grep -a 'final score' "$xboard_out" | tail -1)
 [ -n "$final_score" ] && echo "xboard_match: $final_score"
