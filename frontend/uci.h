@@ -88,7 +88,7 @@ struct search_plan {
 };
 
 // Spare time kept for the way a move takes to the interface and its clock.
-constexpr std::int64_t MOVE_OVERHEAD_MS = 5;
+constexpr std::int64_t MOVE_OVERHEAD_MS = 10;
 
 search_plan plan_search(const go_request& request, int colour_to_move);
 

@@ -82,14 +82,16 @@ search_plan plan_search(const go_request& request, int colour_to_move) {
         const std::int64_t moves =
             request.moves_to_go && *request.moves_to_go > 0 ? std::min(*request.moves_to_go, MOST_MOVES_PLANNED)
                                                             : SUDDEN_DEATH_MOVES;
-        // An even share of what is left for the moves planned, and half the increment
-        // (the other half builds a reserve), less the way the move takes to the
-        // interface.
-        const std::int64_t share = std::max<std::int64_t>(left / moves + increment / 2 - MOVE_OVERHEAD_MS, 0);
-        // Never more than half of what is left (three quarters before the clock is
-        // refilled), whatever the increment promises: it arrives only after the move.
-        const std::int64_t spendable = std::max<std::int64_t>(left - MOVE_OVERHEAD_MS, 0);
-        const std::int64_t ceiling = moves == 1 ? spendable * 3 / 4 : spendable / 2;
+        // The way this move and the next few take to the interface is kept aside;
+        // of the rest, an even share for the moves planned, and half the increment
+        // (the other half builds a reserve).
+        const std::int64_t reserve = MOVE_OVERHEAD_MS * (std::min<std::int64_t>(moves, 10) + 1);
+        const std::int64_t usable = std::max<std::int64_t>(left - reserve, 0);
+        const std::int64_t share = usable / moves + increment / 2;
+        // Never more than half of the rest, whatever the increment promises (it
+        // arrives only after the move), nor the last move before the clock is
+        // refilled.
+        const std::int64_t ceiling = usable / 2;
         // Each depth takes some five times the one before: none is begun past two
         // fifths of the share, so that on average a move takes about the share. One
         // under way may run on to three shares.

@@ -123,8 +123,11 @@ void terminate();
 constexpr std::uint64_t NO_POLL = UINT64_MAX;
 constexpr std::uint64_t NO_NODE_LIMIT = UINT64_MAX;
 constexpr std::int64_t NO_TIME_LIMIT = INT64_MAX;
-// Nodes between two polls: well under a millisecond of search.
-constexpr std::uint64_t POLL_INTERVAL = 512;
+// Nodes between two polls: at most the longest interval (a fraction of a millisecond
+// of an ordinary search), fewer where nodes are slow (a crowded capture search, a
+// sanitizer build), so that the polls stay about a quarter of a millisecond apart.
+constexpr std::uint64_t LONGEST_POLL_INTERVAL = 512;
+constexpr std::uint64_t SHORTEST_POLL_INTERVAL = 8;
 
 extern std::uint64_t next_poll;
 extern std::uint64_t node_limit;          // the search ends once nodes reaches it
@@ -142,7 +145,7 @@ void arm_search_limits();
 void poll_search();
 
 // Counts a node. Under the xboard loop it looks at the clock only while bit 12 of
-// the count is set; under the UCI loop it polls every POLL_INTERVAL nodes.
+// the count is set; under the UCI loop it polls every few hundred nodes.
 inline void clock_test() {
     if ((++nodes & 4096) != 0 && mode == MODE_COMMAND_LOOP) terminate();
     else if (nodes >= next_poll) poll_search();

@@ -9,19 +9,39 @@ std::int64_t search_started_ms;
 std::int64_t stop_limit_ms = NO_TIME_LIMIT;
 bool (*input_ends_search)() = nullptr;
 
-std::int64_t milliseconds() {
+namespace {
+
+// The nodes from one poll to the next, and when the last poll was.
+std::uint64_t poll_interval = LONGEST_POLL_INTERVAL;
+std::int64_t last_poll_us = 0;
+constexpr std::int64_t POLL_SPACING_US = 250;
+
+std::int64_t microseconds() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
 }
 
-void arm_search_limits() { next_poll = std::min(POLL_INTERVAL, node_limit); }
+}  // namespace
+
+std::int64_t milliseconds() { return microseconds() / 1000; }
+
+void arm_search_limits() {
+    poll_interval = LONGEST_POLL_INTERVAL;
+    last_poll_us = microseconds();
+    next_poll = std::min(poll_interval, node_limit);
+}
 
 void poll_search() {
     const bool input_stops = input_ends_search != nullptr && input_ends_search();
-    if (nodes >= node_limit || input_stops || milliseconds() - search_started_ms >= stop_limit_ms) {
+    const std::int64_t now = microseconds();
+    if (nodes >= node_limit || input_stops || now / 1000 - search_started_ms >= stop_limit_ms) {
         done = 1;
         next_poll = NO_POLL;
         throw search_timeout{};
     }
-    next_poll = std::min(nodes + POLL_INTERVAL, node_limit);
+    const std::int64_t since_last = now - last_poll_us;
+    if (since_last > 2 * POLL_SPACING_US && poll_interval > SHORTEST_POLL_INTERVAL) poll_interval /= 2;
+    else if (since_last < POLL_SPACING_US / 2 && poll_interval < LONGEST_POLL_INTERVAL) poll_interval *= 2;
+    last_poll_us = now;
+    next_poll = std::min(nodes + poll_interval, node_limit);
 }
