@@ -36,17 +36,22 @@ bool take_input_line(input_line& line);
 // Whether any line (or the end of the input) is waiting: cheap, for the search's
 // poll.
 bool input_pending();
-// For a search under way: answers the lines a search can answer ("isready", and the
-// ignored "debug", "register", "ponderhit" and blank lines), and tells whether the
-// input ends the search: "stop" (taken), any other line or the end of the input
-// (left for the loop). With `wait`, blocks until the input ends the search.
+// For a search under way: answers "isready" and drops the ignored "debug",
+// "register", "ponderhit" and blank lines, and tells whether the input ends the
+// search: a "stop" (taken), "quit" or the end of the input (left for the loop). Any
+// other line waits in the queue until the search has answered. With `wait`, blocks
+// until the input ends the search.
 bool search_input_ends_search(bool wait);
 
-// The blank-separated words of a line.
+// The blank-separated words of a line, and the first of them ("" for none).
 std::vector<std::string> words_of(const std::string& text);
+std::string first_word(const std::string& text);
 
 // Writes one whole line (the newline is added) to standard output.
 void write_line(const std::string& text);
+// Input text to name in a message: at most `length` characters (then "..."), and
+// every byte that is not printable ASCII as "?".
+std::string shown(const std::string& text, std::size_t length);
 
 // ---- Position ---------------------------------------------------------------------
 
@@ -89,6 +94,8 @@ struct search_plan {
 
 // Spare time kept for the way a move takes to the interface and its clock.
 constexpr std::int64_t MOVE_OVERHEAD_MS = 10;
+// A search given "movetime" ends this much earlier (a tenth of a shorter one).
+constexpr std::int64_t MOVE_TIME_MARGIN_MS = 3;
 
 search_plan plan_search(const go_request& request, int colour_to_move);
 

@@ -10,7 +10,7 @@ namespace {
 
 // The running search's plan, for the report after each depth.
 search_plan plan;
-// Set when input (a "stop", another command, the end of the input) ended the search.
+// Set when input (a "stop", a "quit", the end of the input) ended the search.
 bool stopped_by_input = false;
 
 bool input_stops_search() {
@@ -89,13 +89,15 @@ void answer(const go_request& request, const move_rec& move) {
 
 void uci_go(const go_request& request) {
     stopped_by_input = false;
-    if (uci_position_refused) {
-        answer(request, move_rec{});
+    // A developer's count, not a search: it gives no bestmove and runs to its end.
+    if (request.perft) {
+        if (uci_position_refused) write_line("info string no perft: the last position was refused");
+        else if (*request.perft < 1 || *request.perft > 30) write_line("info string perft depth must be 1 to 30");
+        else perft_divide(static_cast<int>(*request.perft));
         return;
     }
-    if (request.perft) {
-        if (*request.perft >= 1 && *request.perft <= 30) perft_divide(static_cast<int>(*request.perft));
-        else write_line("info string perft depth must be 1 to 30");
+    if (uci_position_refused) {
+        answer(request, move_rec{});
         return;
     }
     if (!has_legal_move()) {

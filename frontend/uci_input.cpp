@@ -34,21 +34,20 @@ std::thread reader;
 void update_waiting() { input_waiting.store(!pending.empty() || input_ended, std::memory_order_relaxed); }
 
 // One line of standard input without its "\n" (or "\r\n"); false at the end of the
-// input when nothing more was read.
+// input when nothing more was read. A NUL byte counts as a blank, so that it can
+// neither end a word early nor join two lines.
 bool read_line(input_line& line) {
     line.text.clear();
     line.too_long = false;
-    char chunk[4096];
     bool read_any = false;
-    while (std::fgets(chunk, sizeof chunk, stdin) != nullptr) {
+    flockfile(stdin);
+    for (int c = getc_unlocked(stdin); c != EOF; c = getc_unlocked(stdin)) {
         read_any = true;
-        std::string piece(chunk);
-        const bool ended = !piece.empty() && piece.back() == '\n';
-        if (ended) piece.pop_back();
-        if (line.text.size() + piece.size() > MAX_INPUT_LINE) line.too_long = true;
-        else line.text += piece;
-        if (ended) break;
+        if (c == '\n') break;
+        if (line.text.size() < MAX_INPUT_LINE) line.text += c == '\0' ? ' ' : static_cast<char>(c);
+        else line.too_long = true;
     }
+    funlockfile(stdin);
     if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
     if (line.too_long) line.text.clear();
     return read_any;
@@ -57,8 +56,7 @@ bool read_line(input_line& line) {
 void read_lines() {
     input_line line;
     while (read_line(line)) {
-        const std::vector<std::string> words = words_of(line.text);
-        const bool last = !words.empty() && words[0] == "quit";
+        const bool last = first_word(line.text) == "quit";
         {
             std::lock_guard<std::mutex> lock(queue_mutex);
             pending.push_back(line);
@@ -75,7 +73,7 @@ void read_lines() {
     line_arrived.notify_all();
 }
 
-// Lines a search answers or drops without ending.
+// Lines a search drops without ending.
 bool ignored_during_search(const std::string& word) {
     return word.empty() || word == "debug" || word == "register" || word == "ponderhit";
 }
@@ -87,6 +85,22 @@ std::vector<std::string> words_of(const std::string& text) {
     std::istringstream stream(text);
     for (std::string word; stream >> word;) words.push_back(word);
     return words;
+}
+
+std::string first_word(const std::string& text) {
+    const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    std::size_t start = 0;
+    while (start < text.size() && is_blank(text[start])) ++start;
+    std::size_t end = start;
+    while (end < text.size() && !is_blank(text[end])) ++end;
+    return text.substr(start, end - start);
+}
+
+std::string shown(const std::string& text, std::size_t length) {
+    std::string result = text.substr(0, length);
+    for (char& c : result)
+        if (c < ' ' || c > '~') c = '?';
+    return text.size() > length ? result + "..." : result;
 }
 
 void write_line(const std::string& text) {
@@ -118,24 +132,28 @@ bool take_input_line(input_line& line) {
 bool search_input_ends_search(bool wait) {
     std::unique_lock<std::mutex> lock(queue_mutex);
     for (;;) {
-        // The lines at the front that a search answers are answered (or dropped) in
-        // order; behind the first line kept for the loop, "isready" waits its turn.
-        bool at_front = true;
+        // "isready" is answered wherever it stands: the lines before it are taken, if
+        // only after the search. A "stop" ends this search only when no "go" waits
+        // before it: one behind a queued "go" is that search's.
+        bool go_waits = false;
         for (auto line = pending.begin(); line != pending.end();) {
-            const std::vector<std::string> words = words_of(line->text);
-            const std::string word = line->too_long || words.empty() ? "" : words[0];
-            if (word == "stop") {
+            const std::string word = line->too_long ? "" : first_word(line->text);
+            if (word == "quit") return true;
+            if (word == "stop" && !go_waits) {
                 pending.erase(line);
                 update_waiting();
                 return true;
             }
-            if (word == "quit") return true;
-            if (at_front && !line->too_long && (word == "isready" || ignored_during_search(word))) {
-                if (word == "isready") write_line("readyok");
+            if (word == "isready") {
+                write_line("readyok");
                 line = pending.erase(line);
                 continue;
             }
-            at_front = false;
+            if (word == "go") go_waits = true;
+            if (!line->too_long && ignored_during_search(word) && !go_waits) {
+                line = pending.erase(line);
+                continue;
+            }
             ++line;
         }
         if (input_ended) return true;

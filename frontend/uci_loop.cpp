@@ -19,8 +19,7 @@ void setoption(const std::vector<std::string>& words) {
     std::string name;
     for (std::size_t i = 1; i < words.size() && words[i] != "value"; ++i)
         if (words[i] != "name" || i != 1) name += (name.empty() ? "" : " ") + words[i];
-    if (name.size() > 40) name = name.substr(0, 40) + "...";
-    write_line("info string no such option: " + name);
+    write_line("info string no such option: " + shown(name, 40));
 }
 
 void position(const std::vector<std::string>& words) {
@@ -54,7 +53,7 @@ bool handle(const input_line& line) {
     else if (command == "quit") return false;
     else if (command == "stop" || command == "ponderhit" || command == "debug" || command == "register") return true;
     else if (command == "d") display();
-    else write_line("info string unknown command: " + (command.size() > 40 ? command.substr(0, 40) + "..." : command));
+    else write_line("info string unknown command: " + shown(command, 40));
     return true;
 }
 

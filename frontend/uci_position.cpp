@@ -12,9 +12,6 @@ namespace {
 
 const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Enough of a word to name it in a message, however long it is.
-std::string quoted(const std::string& word) { return word.size() <= 16 ? word : word.substr(0, 16) + "..."; }
-
 // "e2e4", or "e7e8q" with the promotion letter in lower case.
 bool well_formed(const std::string& text) {
     if (text.size() != 4 && text.size() != 5) return false;
@@ -54,7 +51,7 @@ std::int32_t plus_one(std::int32_t count) { return count < INT32_MAX ? count + 1
 // position reached would give them.
 bool play(const std::string& text, std::string& why) {
     if (!well_formed(text)) {
-        why = "malformed move " + quoted(text);
+        why = "malformed move " + shown(text, 16);
         return false;
     }
     const int index = find_move(text);
@@ -91,7 +88,7 @@ bool set_uci_position(const std::vector<std::string>& words, std::string& why) {
         return false;
     }
     if (i < words.size() && words[i] != "moves") {
-        why = "expected moves, not " + quoted(words[i]);
+        why = "expected moves, not " + shown(words[i], 16);
         return false;
     }
 

@@ -27,8 +27,6 @@ std::optional<std::int64_t> number(const std::string& text) {
 // When the interface gives no "movestogo": the moves the rest of the game is budgeted
 // for.
 constexpr std::int64_t SUDDEN_DEATH_MOVES = 40;
-// A larger "movestogo" is budgeted as this many.
-constexpr std::int64_t MOST_MOVES_PLANNED = 50;
 
 }  // namespace
 
@@ -73,15 +71,14 @@ search_plan plan_search(const go_request& request, int colour_to_move) {
     if (request.move_time) {
         // A whisker under the time given, so that the answer arrives within it.
         const std::int64_t move_time = std::max<std::int64_t>(*request.move_time, 0);
-        plan.stop_limit = move_time - std::min<std::int64_t>(move_time / 10, MOVE_OVERHEAD_MS);
+        plan.stop_limit = move_time - std::min<std::int64_t>(move_time / 10, MOVE_TIME_MARGIN_MS);
     }
 
     if (const auto clock = request.time[colour_to_move]) {
         const std::int64_t left = std::max<std::int64_t>(*clock, 0);
         const std::int64_t increment = std::max<std::int64_t>(request.increment[colour_to_move].value_or(0), 0);
         const std::int64_t moves =
-            request.moves_to_go && *request.moves_to_go > 0 ? std::min(*request.moves_to_go, MOST_MOVES_PLANNED)
-                                                            : SUDDEN_DEATH_MOVES;
+            request.moves_to_go && *request.moves_to_go > 0 ? *request.moves_to_go : SUDDEN_DEATH_MOVES;
         // The way this move and the next few take to the interface is kept aside;
         // of the rest, an even share for the moves planned, and half the increment
         // (the other half builds a reserve).

@@ -111,7 +111,8 @@ bool side_not_to_move_in_check();
 bool read_playable_position(const char* text);
 
 // The current position as FEN text: placement, side, castling rights, en-passant
-// square and the two clocks as they stand.
+// square and the two clocks as they stand (a negative half-move clock as 0, a
+// full-move number below 1 as 1).
 std::string position_fen();
 
 // ---- Position hash ------------------------------------------------------------

@@ -1,4 +1,5 @@
-// The position as FEN text, the inverse of the reader for every position it accepts.
+// The position as FEN text, the inverse of the reader for every position it accepts
+// (clocks that no FEN can hold written as the nearest that can).
 #include <string>
 
 #include "display/util.h"
@@ -36,5 +37,8 @@ std::string position_fen() {
     } else {
         text += " -";
     }
-    return text + " " + std::to_string(half_move_clock) + " " + std::to_string(full_move_number);
+    // A FEN read leniently may carry clocks no FEN can hold; what is written is valid.
+    const int half_moves = half_move_clock < 0 ? 0 : half_move_clock;
+    const int full_moves = full_move_number < 1 ? 1 : full_move_number;
+    return text + " " + std::to_string(half_moves) + " " + std::to_string(full_moves);
 }

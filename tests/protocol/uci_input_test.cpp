@@ -108,7 +108,8 @@ TEST(UciInput, AFinishedInfiniteSearchWaitsForStop) {
 }
 
 // Commands a GUI should not send during a search (a new position, another go) wait
-// in line until the search has answered; they do not cut it short.
+// in line until the search has answered; they do not cut it short. An "isready"
+// behind them is still answered at once.
 TEST(UciInput, OtherCommandsWaitForTheSearchToAnswer) {
     engine_session engine;
     engine.send("uci");
@@ -121,14 +122,32 @@ TEST(UciInput, OtherCommandsWaitForTheSearchToAnswer) {
     ASSERT_TRUE(engine.read_until_prefix("Fen: ", ENGINE_TIMEOUT));
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
-    const auto& lines = engine.lines();
     std::vector<std::string> answers;
-    for (const auto& line : lines)
+    for (const auto& line : engine.lines())
         if (starts_with(line, "info depth 6") || starts_with(line, "bestmove") || line == "readyok") answers.push_back(line);
-    ASSERT_EQ(answers.size(), 4u) << testing::PrintToString(lines);
-    EXPECT_TRUE(starts_with(answers[0], "info depth 6")) << "the first search ran to its depth";
-    EXPECT_TRUE(is_start_position_move(answers[1].substr(9))) << answers[1];
-    EXPECT_EQ(answers[2], "readyok");
+    ASSERT_EQ(answers.size(), 4u) << testing::PrintToString(engine.lines());
+    EXPECT_EQ(answers[0], "readyok") << "answered while the first search ran";
+    EXPECT_TRUE(starts_with(answers[1], "info depth 6")) << "the first search ran to its depth";
+    EXPECT_TRUE(is_start_position_move(answers[2].substr(9))) << answers[2];
     const char from_rank = answers[3].size() > 10 ? answers[3][10] : ' ';
     EXPECT_TRUE(from_rank == '7' || from_rank == '8') << "a Black move is expected: " << answers[3];
+}
+
+// A "stop" behind a queued "go" belongs to that search, not to the one under way.
+TEST(UciInput, AStopBehindAQueuedGoIsThatSearchs) {
+    engine_session engine;
+    engine.send("uci");
+    engine.send("position startpos");
+    engine.send("go depth 5");
+    engine.send("go infinite");
+    engine.send("stop");
+    ASSERT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT));
+    ASSERT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT)) << "the infinite search was stopped";
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    const auto& lines = engine.lines();
+    std::size_t first_answer = 0;
+    while (first_answer < lines.size() && !starts_with(lines[first_answer], "bestmove")) ++first_answer;
+    ASSERT_GT(first_answer, 0u);
+    EXPECT_TRUE(starts_with(lines[first_answer - 1], "info depth 5 ")) << "the first search reached its depth";
 }

@@ -113,3 +113,14 @@ TEST(UciProtocol, GoPerftPrintsTheSameDivideAsTheCommandLine) {
     for (int i = 0; i < 4; ++i) expected += "info string perft depth must be 1 to 30\n";
     EXPECT_EQ(refused.out, expected);
 }
+
+// A NUL byte is a blank: it neither ends a line early nor joins it to the next.
+TEST(UciProtocol, ANulByteIsABlank) {
+    const std::string nul(1, '\0');
+    const engine_run run = run_engine(
+        {}, "uci\nisready" + nul + "junk\nisready\nposition startpos moves e2e4" + nul + "e7e5\nd\nquit\n", ENGINE_TIMEOUT);
+    const auto lines = split_lines(run.out);
+    EXPECT_EQ(lines_starting(lines, "readyok").size(), 2u) << run.out;
+    EXPECT_EQ(shown_fens(lines),
+              std::vector<std::string>{"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"});
+}

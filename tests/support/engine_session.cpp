@@ -24,7 +24,9 @@ engine_session::engine_session(const std::vector<std::string>& arguments) {
     const int error_fd = mkstemp(error_template);
     error_file_ = error_template;
     int in_pipe[2], out_pipe[2];
-    if (error_fd < 0 || pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return;
+    // Close-on-exec, so that no other engine started meanwhile holds this one's
+    // input open.
+    if (error_fd < 0 || pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) return;
     std::signal(SIGPIPE, SIG_IGN);
     child_ = fork();
     if (child_ == 0) {
