@@ -26,7 +26,7 @@ std::optional<std::int64_t> number(const std::string& text) {
 
 // When the interface gives no "movestogo": the moves the rest of the game is budgeted
 // for.
-constexpr std::int64_t SUDDEN_DEATH_MOVES = 40;
+constexpr std::int64_t SUDDEN_DEATH_MOVES = 50;
 
 }  // namespace
 

@@ -64,11 +64,12 @@ TEST(TimePlan, NoControlIsLostEvenWhenEveryMoveRunsToItsLimit) {
 }
 
 TEST(TimePlan, AFairShareOfTheClock) {
-    // 10 s + 0.1 s: about a fortieth of the clock and half the increment.
+    // 10 s + 0.1 s: about a fiftieth of the clock and half the increment, a quarter
+    // of a second; a depth may be begun up to two fifths of that.
     const search_plan ten = plan_search(go("go wtime 10000 btime 10000 winc 100 binc 100"), WHITE);
     EXPECT_GE(ten.stop_limit, 500);
     EXPECT_LE(ten.stop_limit, 1000);
-    EXPECT_GE(ten.start_limit, 100);
+    EXPECT_GE(ten.start_limit, 80);
     EXPECT_LE(ten.start_limit, ten.stop_limit);
     // Black's clock for Black.
     const search_plan black = plan_search(go("go wtime 10 btime 10000 winc 0 binc 100"), BLACK);
