@@ -7,7 +7,7 @@ void showPV() {
     char text[6];
     for (int i = 0; i < pv_length[0]; ++i) {
         const move_rec& move = pv[0][i];
-        if (move.from == 0 && move.to == 0) {
+        if (no_move(move)) {
             std::printf("-----\t");
             continue;
         }

@@ -18,7 +18,6 @@ namespace {
 // xboard's way of telling the user that a position cannot be played.
 const char illegal_position[] = "tellusererror Illegal position\n";
 
-const char start_position[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // One read takes at most 255 characters; a longer line comes in pieces, each
 // handled as a line of its own.
@@ -47,7 +46,7 @@ void scan_setting(const char* line, const char* command, std::int32_t& setting) 
 }
 
 void new_game() {
-    readFEN(start_position);
+    readFEN(START_FEN);
     position_refused = false;
     refresh_root_moves();
 }

@@ -3,11 +3,11 @@
 // position changes only at the ".", when that board is taken as "setboard" takes a
 // position.
 #include <cctype>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "display/util.h"
 #include "frontend/frontend.h"
+#include "moves/moves.h"
 
 namespace {
 
@@ -40,38 +40,13 @@ char placed_letter(char letter) {
     return placing_colour == WHITE ? upper : static_cast<char>(upper - 'A' + 'a');
 }
 
-// A placement of 71 characters at most and 13 after it.
-constexpr std::size_t FEN_SIZE = 96;
-
-// The set-up board as FEN text: the placement, the side to move from before the
-// block, all four castling rights (the reader keeps those whose king and rook stand
-// on their original squares), no en-passant square.
-void write_fen(char (&text)[FEN_SIZE]) {
-    int length = 0;
-    for (int rank = 7; rank >= 0; --rank) {
-        int empty_run = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char letter = setup_board[rank * 8 + file];
-            if (letter == '\0') {
-                ++empty_run;
-                continue;
-            }
-            if (empty_run > 0) text[length++] = static_cast<char>('0' + empty_run);
-            empty_run = 0;
-            text[length++] = letter;
-        }
-        if (empty_run > 0) text[length++] = static_cast<char>('0' + empty_run);
-        if (rank > 0) text[length++] = '/';
-    }
-    std::snprintf(text + length, FEN_SIZE - static_cast<std::size_t>(length), " %c KQkq - 0 1",
-                  side_at_edit == BLACK ? 'b' : 'w');
-}
-
 void close_block() {
     block_open = false;
-    char fen[FEN_SIZE];
-    write_fen(fen);
-    set_position(fen);
+    // The side to move from before the block, all four castling rights (the reader
+    // keeps those whose king and rook stand on their original squares), no
+    // en-passant square.
+    const std::string fen = fen_placement(setup_board) + (side_at_edit == BLACK ? " b" : " w") + " KQkq - 0 1";
+    set_position(fen.c_str());
 }
 
 }  // namespace
@@ -79,12 +54,7 @@ void close_block() {
 // The set-up starts from the game position, so that a block of a few "x" and piece
 // lines edits it; a GUI's block usually begins with "#" and builds it afresh.
 void edit_command() {
-    char letter[2];
-    for (int square = 0; square < 64; ++square) {
-        letter[0] = '\0';
-        convertPiece(board[(square / 8) * 16 + square % 8]->type, letter);
-        setup_board[square] = letter[0];
-    }
+    board_letters(setup_board);
     placing_colour = WHITE;
     side_at_edit = side;
     block_open = true;

@@ -48,6 +48,8 @@ void edit_line(const char* line);
 void refresh_root_moves();
 // The index in the ply-0 list of the move the line names, or -1.
 int parse_move(const char* line);
+// Whether a move of the ply-0 list is legal.
+bool has_legal_move();
 void print_result();
 bool user_move(const char* line);
 void engine_turn();

@@ -14,8 +14,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // The game may go on only while a search from it has room in the move history.
 bool history_has_room() { return hply < GAME_HISTORY_LIMIT; }
 
-bool no_move(const move_rec& move) { return move.from == 0 && move.to == 0; }
-
 }  // namespace
 
 void refresh_root_moves() {
@@ -42,13 +40,18 @@ int parse_move(const char* line) {
     return -1;
 }
 
-void print_result() {
+bool has_legal_move() {
     for (int i = 0; i < first_move[1]; ++i) {
         if (make_move(move_list[i])) {
             take_back();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void print_result() {
+    if (has_legal_move()) return;
     if (!in_check(side)) std::printf("1/2-1/2 {Stalemate}\n");
     else if (side == BLACK) std::printf("1-0 {White mates}\n");
     else std::printf("0-1 {Black mates}\n");

@@ -40,18 +40,13 @@ int perft_command(int argc, char** argv) {
         std::fprintf(stderr, "rookery perft: the depth must be a number from 1 to 30\n");
         return 2;
     }
-    std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    std::string fen = START_FEN;
     if (argc > 3) {
         fen = argv[3];
         for (int i = 4; i < argc; ++i) fen += std::string(" ") + argv[i];
     }
     mode = MODE_PERFT;
-    if (!fen_text_is_playable(fen.c_str())) {
-        std::fprintf(stderr, "rookery perft: illegal position: %s\n", fen.c_str());
-        return 2;
-    }
-    readFEN(fen.c_str());
-    if (side_not_to_move_in_check()) {
+    if (!read_playable_position(fen.c_str())) {
         std::fprintf(stderr, "rookery perft: illegal position: %s\n", fen.c_str());
         return 2;
     }

@@ -67,22 +67,10 @@ bool report_iteration(int depth, int score) {
     return elapsed < plan.start_limit;
 }
 
-bool has_legal_move() {
-    ply = 0;
-    generate_moves();
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        if (make_move(move_list[i])) {
-            take_back();
-            return true;
-        }
-    }
-    return false;
-}
-
 // "go infinite" answers only once told to stop, whatever the search found.
 void answer(const go_request& request, const move_rec& move) {
     if (request.infinite && !stopped_by_input) search_input_ends_search(true);
-    write_line("bestmove " + (move.from == 0 && move.to == 0 ? std::string("0000") : move_text(move)));
+    write_line("bestmove " + (no_move(move) ? std::string("0000") : move_text(move)));
 }
 
 }  // namespace
@@ -100,6 +88,7 @@ void uci_go(const go_request& request) {
         answer(request, move_rec{});
         return;
     }
+    refresh_root_moves();
     if (!has_legal_move()) {
         write_line(std::string("info depth 0 score ") + (in_check(side) ? "mate 0" : "cp 0"));
         answer(request, move_rec{});

@@ -2,15 +2,13 @@
 #include <climits>
 #include <cstring>
 
-#include "display/util.h"
 #include "frontend/frontend.h"
+#include "moves/moves.h"
 #include "frontend/uci.h"
 
 bool uci_position_refused = false;
 
 namespace {
-
-const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // "e2e4", or "e7e8q" with the promotion letter in lower case.
 bool well_formed(const std::string& text) {
@@ -21,27 +19,13 @@ bool well_formed(const std::string& text) {
     return text.size() == 4 || std::strchr("qrbn", text[4]) != nullptr;
 }
 
-int promotion_kind(char letter) {
-    switch (letter) {
-        case 'q': return QUEEN;
-        case 'r': return ROOK;
-        case 'b': return BISHOP;
-        case 'n': return KNIGHT;
-        default: return 0;
-    }
-}
-
-// The index in the ply-0 list of the move the well-formed text names, or -1. A
-// promotion must name its piece, and only a promotion may.
+// The index in the ply-0 list of the move the well-formed text names, or -1: the
+// xboard loop's reading, but a promotion must name its piece, and only a promotion
+// may.
 int find_move(const std::string& text) {
-    const int from = convertAlgy(text[1], text[0]);
-    const int to = convertAlgy(text[3], text[2]);
-    const int kind = text.size() == 5 ? promotion_kind(text[4]) : 0;
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        const move_rec& move = move_list[i];
-        if (move.from == from && move.to == to && (move.promote == kind || move.promote == -kind)) return i;
-    }
-    return -1;
+    const int index = parse_move(text.c_str());
+    if (index < 0 || (move_list[index].promote != 0) != (text.size() == 5)) return -1;
+    return index;
 }
 
 std::int32_t plus_one(std::int32_t count) { return count < INT32_MAX ? count + 1 : count; }
@@ -79,7 +63,7 @@ bool set_uci_position(const std::vector<std::string>& words, std::string& why) {
     std::size_t i = 1;
     std::string fen;
     if (i < words.size() && words[i] == "startpos") {
-        fen = start_fen;
+        fen = START_FEN;
         ++i;
     } else if (i < words.size() && words[i] == "fen") {
         for (++i; i < words.size() && words[i] != "moves"; ++i) fen += (fen.empty() ? "" : " ") + words[i];

@@ -86,6 +86,8 @@ void check_position_invariants();
 
 // ---- FEN reader -------------------------------------------------------------
 
+constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
 // Expected perft counts for depths 1..6 from an EPD suffix (";D1 20 ;D2 400 ...").
 // Entries the text gives no count for keep their old values.
 extern std::int64_t d[6];
@@ -109,6 +111,11 @@ bool side_not_to_move_in_check();
 // Reads the text when it describes a position the engine can play (both checks
 // above); otherwise false, with the position exactly as it was.
 bool read_playable_position(const char* text);
+
+// The board as 64 FEN letters by 64-square number (a1 = 0, h8 = 63), upper case for
+// White, '\0' for an empty square; and such letters as a FEN placement field.
+void board_letters(char (&letters)[64]);
+std::string fen_placement(const char (&letters)[64]);
 
 // The current position as FEN text: placement, side, castling rights, en-passant
 // square and the two clocks as they stand (a negative half-move clock as 0, a

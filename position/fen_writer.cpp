@@ -5,25 +5,39 @@
 #include "display/util.h"
 #include "position/data.h"
 
-std::string position_fen() {
-    std::string text;
+void board_letters(char (&letters)[64]) {
     char letter[2];
+    for (int square = 0; square < 64; ++square) {
+        letter[0] = '\0';
+        convertPiece(board[(square / 8) * 16 + square % 8]->type, letter);
+        letters[square] = letter[0];
+    }
+}
+
+std::string fen_placement(const char (&letters)[64]) {
+    std::string text;
     for (int rank = 7; rank >= 0; --rank) {
         int empty_run = 0;
         for (int file = 0; file < 8; ++file) {
-            const int code = board[rank * 16 + file]->type;
-            if (code == EMPTY) {
+            const char letter = letters[rank * 8 + file];
+            if (letter == '\0') {
                 ++empty_run;
                 continue;
             }
             if (empty_run > 0) text += static_cast<char>('0' + empty_run);
             empty_run = 0;
-            convertPiece(code, letter);
-            text += letter[0];
+            text += letter;
         }
         if (empty_run > 0) text += static_cast<char>('0' + empty_run);
         if (rank > 0) text += '/';
     }
+    return text;
+}
+
+std::string position_fen() {
+    char letters[64];
+    board_letters(letters);
+    std::string text = fen_placement(letters);
     text += side == WHITE ? " w " : " b ";
     if (board_status & WHITE_KINGSIDE) text += 'K';
     if (board_status & WHITE_QUEENSIDE) text += 'Q';

@@ -1,11 +1,5 @@
 #include "search/search.h"
 
-namespace {
-
-bool no_move(const move_rec& move) { return move.from == 0 && move.to == 0; }
-
-}  // namespace
-
 move_rec move_to_play() {
     if (!no_move(pv[0][0])) return pv[0][0];
     // Nothing was recorded at the root: the search was cut off inside its first root

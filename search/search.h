@@ -3,7 +3,6 @@
 // table.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 
 #include "moves/moves.h"
@@ -87,6 +86,7 @@ void sort(int from);
 
 // Row p holds the best line from ply p in pv[p][p] .. pv[p][pv_length[p] - 1];
 // pv[0][0] is the move to play. A record with from and to 0 is no move.
+inline bool no_move(const move_rec& move) { return move.from == 0 && move.to == 0; }
 extern move_rec pv[MAX_PLY][MAX_PLY];
 extern std::int32_t pv_length[MAX_PLY];
 

@@ -32,9 +32,9 @@ void arm_search_limits() {
 }
 
 void poll_search() {
-    const bool input_stops = input_ends_search != nullptr && input_ends_search();
     const std::int64_t now = microseconds();
-    if (nodes >= node_limit || input_stops || now / 1000 - search_started_ms >= stop_limit_ms) {
+    if (nodes >= node_limit || now / 1000 - search_started_ms >= stop_limit_ms ||
+        (input_ends_search != nullptr && input_ends_search())) {
         done = 1;
         next_poll = NO_POLL;
         throw search_timeout{};

@@ -8,16 +8,6 @@ namespace {
 
 const std::string KINGS_ONLY = "setboard 7k/8/8/8/8/8/8/K7 w - - 0 1\n";
 
-const std::vector<std::string> START_MOVES = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3",
-                                              "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
-                                              "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
-
-bool is_start_move(const std::string& move) {
-    for (const auto& legal : START_MOVES)
-        if (move == legal) return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(CommandLoop, TheInputEndingWithoutQuitEndsTheProgram) {
@@ -117,7 +107,7 @@ TEST(CommandLoop, SearchDepthTwoPrintsTwoLinesAndALegalMove) {
     EXPECT_EQ(lines[1].substr(0, 4), "  1 ");
     EXPECT_EQ(lines[2].substr(0, 4), "  2 ");
     ASSERT_EQ(lines[3].rfind("move ", 0), 0u) << lines[3];
-    EXPECT_TRUE(is_start_move(lines[3].substr(5))) << lines[3];
+    EXPECT_TRUE(is_start_position_move(lines[3].substr(5))) << lines[3];
 }
 
 // The depth and time settings, seen through a search of bare kings, where every
@@ -163,7 +153,7 @@ TEST(CommandLoop, SearchDepthZeroPrintsNothingButStillMoves) {
     const engine_run run = run_engine({}, "new\nsd 0\ngo\nshow\nquit\n", ENGINE_TIMEOUT);
     const auto moves = announced_moves(run.out);
     ASSERT_EQ(moves.size(), 1u) << run.out;
-    EXPECT_TRUE(is_start_move(moves[0])) << moves[0];
+    EXPECT_TRUE(is_start_position_move(moves[0])) << moves[0];
     EXPECT_EQ(count_search_lines(run.out), 0) << run.out;
     EXPECT_EQ(run.out.rfind("\nmove " + moves[0] + "\n", 0), 0u) << run.out;
 }
@@ -179,7 +169,7 @@ TEST(CommandLoop, NoTimeLeftMakesTheEngineMoveAtOnce) {
         EXPECT_EQ(run.exit_status, 0);
         const auto moves = announced_moves(run.out);
         ASSERT_EQ(moves.size(), 1u) << run.out;
-        EXPECT_TRUE(is_start_move(moves[0])) << moves[0];
+        EXPECT_TRUE(is_start_position_move(moves[0])) << moves[0];
     }
 }
 
@@ -188,7 +178,7 @@ TEST(CommandLoop, WhiteAndBlackGiveTheEngineTheOtherColour) {
     const engine_run black = run_engine({}, "sd 1\nblack\nshow\ne7e5\nquit\n", ENGINE_TIMEOUT);
     auto moves = announced_moves(black.out);
     ASSERT_EQ(moves.size(), 1u) << black.out;
-    EXPECT_TRUE(is_start_move(moves[0])) << moves[0];
+    EXPECT_TRUE(is_start_position_move(moves[0])) << moves[0];
     EXPECT_EQ(without_search_lines(black.out), std::string("\n") + diagram(START_PLACEMENT) + "move " + moves[0] + "\n");
 
     const engine_run white = run_engine({}, "sd 1\nforce\ne2e4\nwhite\nshow\nd2d4\nquit\n", ENGINE_TIMEOUT);

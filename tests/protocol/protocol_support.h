@@ -22,6 +22,17 @@ inline constexpr double ENGINE_TIMEOUT = 60.0;
 inline const std::string START_FEN_TEXT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 inline const std::string START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 
+// White's twenty moves in the start position.
+inline const std::vector<std::string> START_POSITION_MOVES = {
+    "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+    "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
+
+inline bool is_start_position_move(const std::string& move) {
+    for (const auto& legal : START_POSITION_MOVES)
+        if (move == legal) return true;
+    return false;
+}
+
 // The lines of a text, without their newlines; an unterminated last piece counts.
 inline std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -12,16 +12,6 @@
 inline const std::vector<std::string> UCI_HANDSHAKE = {"", "id name rookery 1.1", "id author the rookery developers",
                                                         "uciok"};
 
-inline const std::vector<std::string> START_POSITION_MOVES = {
-    "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
-    "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
-
-inline bool is_start_position_move(const std::string& move) {
-    for (const auto& legal : START_POSITION_MOVES)
-        if (move == legal) return true;
-    return false;
-}
-
 inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 // Holds a UCI exchange: "uci", then each command in turn, waiting after each "go"

@@ -15,8 +15,6 @@
 #include "position/data.h"
 #include "search/search.h"
 
-inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 inline void ensure_hash_keys() {
     static const bool drawn = (init_hash(), true);
     (void)drawn;
