@@ -9,6 +9,7 @@
 
 #include "display/util.h"
 #include "frontend/frontend.h"
+#include "frontend/tools/tools.h"
 #include "search/search.h"
 
 namespace {

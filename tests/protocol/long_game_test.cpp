@@ -2,7 +2,7 @@
 // declined and the engine stops playing instead of searching.
 #include <string>
 
-#include "frontend/frontend.h"
+#include "frontend/xboard/xboard.h"
 #include "protocol/protocol_support.h"
 
 namespace {

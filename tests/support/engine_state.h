@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "display/util.h"
+#include "frontend/common/root_moves.h"
 #include "frontend/frontend.h"
+#include "frontend/tools/tools.h"
+#include "frontend/xboard/xboard.h"
 #include "moves/moves.h"
 #include "position/data.h"
 #include "search/search.h"

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/uci.h"
+#include "frontend/common/input.h"
+#include "frontend/uci/uci.h"
 #include "search/search.h"
 
 namespace {

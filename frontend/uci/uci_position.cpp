@@ -2,9 +2,10 @@
 #include <climits>
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "frontend/common/input.h"
+#include "frontend/common/root_moves.h"
+#include "frontend/uci/uci.h"
 #include "moves/moves.h"
-#include "frontend/uci.h"
 
 bool uci_position_refused = false;
 

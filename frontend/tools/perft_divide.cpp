@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "display/util.h"
-#include "frontend/frontend.h"
+#include "frontend/tools/tools.h"
 #include "search/search.h"
 
 void perft_divide(int depth) {

@@ -3,52 +3,17 @@
 #include <cstdio>
 
 #include "display/util.h"
+#include "frontend/common/root_moves.h"
 #include "frontend/frontend.h"
+#include "frontend/xboard/xboard.h"
 #include "search/search.h"
 
 namespace {
-
-bool is_file(char c) { return c >= 'a' && c <= 'h'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The game may go on only while a search from it has room in the move history.
 bool history_has_room() { return hply < GAME_HISTORY_LIMIT; }
 
 }  // namespace
-
-void refresh_root_moves() {
-    ply = 0;
-    generate_moves();
-}
-
-int parse_move(const char* line) {
-    // Each test stops at the line's end, so a short line is never read past.
-    if (!is_file(line[0]) || !is_digit(line[1]) || !is_file(line[2]) || !is_digit(line[3])) return -1;
-    const int from = convertAlgy(line[1], line[0]);
-    const int to = convertAlgy(line[3], line[2]);
-    for (int i = 0; i < first_move[1]; ++i) {
-        if (move_list[i].from != from || move_list[i].to != to) continue;
-        if (move_list[i].promote == 0) return i;
-        // q, r and b name their pieces; anything else, no letter included, a knight.
-        const int kind = line[4] == 'q' ? QUEEN : line[4] == 'r' ? ROOK : line[4] == 'b' ? BISHOP : KNIGHT;
-        for (int j = i; j < first_move[1]; ++j) {
-            const move_rec& move = move_list[j];
-            if (move.from == from && move.to == to && (move.promote == kind || move.promote == -kind)) return j;
-        }
-        return -1;
-    }
-    return -1;
-}
-
-bool has_legal_move() {
-    for (int i = 0; i < first_move[1]; ++i) {
-        if (make_move(move_list[i])) {
-            take_back();
-            return true;
-        }
-    }
-    return false;
-}
 
 void print_result() {
     if (has_legal_move()) return;

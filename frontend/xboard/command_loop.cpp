@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "display/util.h"
+#include "frontend/common/root_moves.h"
 #include "frontend/frontend.h"
+#include "frontend/xboard/xboard.h"
 #include "search/search.h"
 
 int engine_side = NO_SIDE;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/frontend.h"
+#include "frontend/xboard/xboard.h"
 #include "moves/moves.h"
 
 namespace {

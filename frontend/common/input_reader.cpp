@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "frontend/uci.h"
+#include "frontend/common/input.h"
 
 namespace {
 

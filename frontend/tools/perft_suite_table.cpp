@@ -1,6 +1,6 @@
 // The 126 perft-suite positions with their leaf counts for depths 1 to 6, as
 // computed by an independent move generator. Row 63 repeats row 60.
-#include "frontend/frontend.h"
+#include "frontend/tools/tools.h"
 
 const perft_suite_row perft_suite_rows[] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ;D1 20 ;D2 400 ;D3 8902 ;D4 197281 ;D5 4865609 ;D6 119060324"},

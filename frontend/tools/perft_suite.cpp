@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "frontend/frontend.h"
+#include "frontend/tools/tools.h"
 #include "search/search.h"
 
 int perft_main(const perft_suite_row* rows, int count) {

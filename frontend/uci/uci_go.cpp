@@ -3,7 +3,10 @@
 
 #include "display/util.h"
 #include "frontend/frontend.h"
-#include "frontend/uci.h"
+#include "frontend/common/input.h"
+#include "frontend/common/root_moves.h"
+#include "frontend/tools/tools.h"
+#include "frontend/uci/uci.h"
 #include "search/search.h"
 
 namespace {

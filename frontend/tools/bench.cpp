@@ -7,6 +7,7 @@
 
 #include "display/util.h"
 #include "frontend/frontend.h"
+#include "frontend/tools/tools.h"
 #include "search/search.h"
 
 void it_main(int depth) {

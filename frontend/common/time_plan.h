@@ -1,0 +1,38 @@
+// The time plan: what an interface asks of a search (a clock, an increment, moves
+// to the next control, a time per move, a depth, a node count) and the limits in
+// milliseconds that the search runs under.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// What a search is asked for; an empty value was not given (or not as a number).
+// Times in milliseconds.
+struct go_request {
+    std::optional<std::int64_t> time[2];       // wtime, btime
+    std::optional<std::int64_t> increment[2];  // winc, binc
+    std::optional<std::int64_t> moves_to_go;
+    std::optional<std::int64_t> move_time;
+    std::optional<std::int64_t> depth;
+    std::optional<std::int64_t> nodes;
+    std::optional<std::int64_t> perft;
+    bool infinite = false;
+};
+
+// The limits a search runs under, in milliseconds from its start: no new depth is
+// begun after start_limit, the search is abandoned at stop_limit (NO_TIME_LIMIT for
+// either: none).
+struct search_plan {
+    int depth;
+    std::uint64_t nodes;
+    std::int64_t start_limit;
+    std::int64_t stop_limit;
+};
+
+// Spare time kept for the way a move takes to the interface and its clock.
+constexpr std::int64_t MOVE_OVERHEAD_MS = 10;
+// A search given "movetime" ends this much earlier (a tenth of a shorter one).
+constexpr std::int64_t MOVE_TIME_MARGIN_MS = 3;
+
+search_plan plan_search(const go_request& request, int colour_to_move);
+

@@ -1,0 +1,59 @@
+// Reading a "go" line.
+#include <algorithm>
+
+#include "frontend/uci/uci.h"
+#include "moves/moves.h"
+
+namespace {
+
+// Far beyond any clock or count, far from overflowing when added to.
+constexpr std::int64_t NUMBER_CAP = std::int64_t{1} << 50;
+
+// An optional sign and digits, nothing else; saturates at NUMBER_CAP.
+std::optional<std::int64_t> number(const std::string& text) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+    if (i == text.size()) return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = std::min(NUMBER_CAP, value * 10 + (text[i] - '0'));
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+go_request parse_go(const std::vector<std::string>& words) {
+    go_request request;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "infinite") {
+            request.infinite = true;
+            continue;
+        }
+        std::optional<std::int64_t>* field = nullptr;
+        if (word == "wtime") field = &request.time[WHITE];
+        else if (word == "btime") field = &request.time[BLACK];
+        else if (word == "winc") field = &request.increment[WHITE];
+        else if (word == "binc") field = &request.increment[BLACK];
+        else if (word == "movestogo") field = &request.moves_to_go;
+        else if (word == "movetime") field = &request.move_time;
+        else if (word == "depth") field = &request.depth;
+        else if (word == "nodes") field = &request.nodes;
+        else if (word == "perft") field = &request.perft;
+        if (field == nullptr) continue;  // unknown words are passed over
+        // A value that is no number is not taken: the word after the name is read again
+        // as a word of its own. Asked for without a depth, perft has depth 0.
+        const auto value = i + 1 < words.size() ? number(words[i + 1]) : std::nullopt;
+        if (value) {
+            *field = value;
+            ++i;
+        } else if (field == &request.perft) {
+            *field = 0;
+        }
+    }
+    return request;
+}
+
