@@ -15,11 +15,13 @@
 namespace {
 
 const char usage_text[] =
-    "usage: rookery                      play over the xboard protocol (or UCI, after \"uci\") on stdin/stdout\n"
+    "usage: rookery [--style STYLE] [COMMAND]\n"
+    "       rookery                      play over the xboard protocol (or UCI, after \"uci\") on stdin/stdout\n"
     "       rookery perft DEPTH [FEN]    count the leaves below each root move (depth 1 to 30)\n"
     "       rookery perft-suite          check move generation against 126 known positions\n"
     "       rookery bench [DEPTH]        search a fixed middlegame to DEPTH (default 10)\n"
-    "       rookery --help               show this text\n";
+    "       rookery --help               show this text\n"
+    "       --style classic|strong       the playing style (default classic), before any command\n";
 
 int usage_error() {
     std::fputs(usage_text, stderr);
@@ -74,6 +76,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         if (i == 0 || !is_blank_argument(argv[i])) arguments.push_back(argv[i]);
     arguments.push_back(nullptr);
+    // "--style NAME" comes before any command word.
+    if (arguments.size() > 2 && std::strcmp(arguments[1], "--style") == 0) {
+        if (arguments[2] == nullptr || !style_from_name(arguments[2], style)) return usage_error();
+        arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
+    }
     argc = static_cast<int>(arguments.size()) - 1;
     argv = arguments.data();
     if (argc == 1) {

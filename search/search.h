@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "moves/moves.h"
 
@@ -150,6 +151,18 @@ inline void clock_test() {
     if ((++nodes & 4096) != 0 && mode == MODE_COMMAND_LOOP) terminate();
     else if (nodes >= next_poll) poll_search();
 }
+
+// ---- Playing style -----------------------------------------------------------------
+
+// Classic: the material-only engine, the default. Strong: an evaluation and search of
+// its own, an optional layer over the same board, moves, table and clock.
+enum class search_style { classic, strong };
+extern search_style style;
+
+// "Classic" or "Strong", as options show them.
+const char* style_name(search_style chosen);
+// Reads a style's name in any case; false, with `chosen` unchanged, for an unknown one.
+bool style_from_name(const std::string& name, search_style& chosen);
 
 // ---- The searches ------------------------------------------------------------------
 

@@ -49,6 +49,8 @@ TEST(CommandLine, UnknownArgumentsPrintTheUsageOnStandardErrorAndExit2) {
         {"perft-suite", "x"}, {"bench", "3", "4"}, {"bench", "0"}, {"bench", "32"}, {"bench", "x"},
         {"bench", " ", "x"}, {"bench", "-3"},  {"bench", "3x"},  {"bench", "99999999999"},
         {"bench", " 3"},  {"", "bench", "\t", "3", "", "4"},
+        {"--style"},      {"--style", "bogus"}, {"--style", ""}, {"--style", "strong", "bogus"},
+        {"bench", "3", "--style", "strong"}, {"--style", "strong", "--style", "classic"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
@@ -56,6 +58,25 @@ TEST(CommandLine, UnknownArgumentsPrintTheUsageOnStandardErrorAndExit2) {
         EXPECT_EQ(run.exit_status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, usage);
+    }
+}
+
+// "--style NAME" chooses the playing style before any command; the classic style is
+// the engine without it.
+TEST(CommandLine, StyleComesBeforeTheCommand) {
+    const engine_run plain = run_engine({"bench", "3"}, "", ENGINE_TIMEOUT);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--style", "classic", "bench", "3"}, {"--style", "Classic", "bench", "3"}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const engine_run run = run_engine(arguments, "", ENGINE_TIMEOUT);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.out, plain.out);
+        EXPECT_EQ(run.err.substr(0, run.err.find("nps")), plain.err.substr(0, plain.err.find("nps")));
+    }
+    for (const char* name : {"classic", "strong", "STRONG"}) {
+        const engine_run run = run_engine({"--style", name}, "quit\n", ENGINE_TIMEOUT);
+        EXPECT_EQ(run.exit_status, 0) << name;
+        EXPECT_EQ(run.out, "\n") << name;
     }
 }
 
