@@ -65,7 +65,7 @@ constexpr int MATE_SCORE = 100000;
 constexpr int MATE_THRESHOLD = MATE_SCORE - 1000;
 // The root window a purely material search would use. Mate scores lie far outside
 // it, but so can the material of a set-up position (fifteen queens), so the
-// deepening ends on a mate score, beyond MATE_THRESHOLD, instead.
+// deepening ends on a proved mate score, beyond MATE_THRESHOLD, instead.
 constexpr int ROOT_WINDOW = 10000;
 // The window of every root search: wide enough for mate scores to reach the root.
 constexpr int ROOT_BOUND = MATE_SCORE + 1;
@@ -175,8 +175,12 @@ int NegaScout(int depth, int alpha, int beta);
 // found it. Prints the xboard search line after each completed depth.
 void think();
 
+// Whether a search of `depth` plies has proved the mate its score announces: a mate
+// that only the table vouches for does not end the deepening.
+bool mate_proved(int score, int depth);
+
 // Called after each completed depth with its score; the deepening goes on only while
-// it returns true (and no mate has been found).
+// it returns true (and no mate has been proved).
 using iteration_report = bool (*)(int depth, int score);
 // think with another report after each depth.
 void deepen(iteration_report after_iteration);

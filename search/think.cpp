@@ -18,6 +18,16 @@ bool print_search_line(int depth, int score) {
 
 void think() { deepen(print_search_line); }
 
+bool mate_proved(int score, int depth) {
+    if (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD) return false;
+    // A side mated at ply p has no legal move there, which only a node searched
+    // with depth left finds: the root must have had more than p plies of depth. A
+    // mate score of a shallower search came from the table, whose lines can run in
+    // a circle (a retreat, a check, a retreat) that never reaches the mate.
+    const int mated_ply = MATE_SCORE - (score > 0 ? score : -score);
+    return depth > mated_ply;
+}
+
 void deepen(iteration_report after_iteration) {
     done = 0;
     try {
@@ -34,7 +44,7 @@ void deepen(iteration_report after_iteration) {
             follow_pv = 1;
             const int score = NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
             const bool go_on = after_iteration(depth, score);
-            if (score < -MATE_THRESHOLD || score > MATE_THRESHOLD || !go_on) break;
+            if (mate_proved(score, depth) || !go_on) break;
         }
     } catch (const search_timeout&) {
         // Abandoned for time: the moves still made are taken back; pv[0][0] keeps the

@@ -25,7 +25,7 @@ void it_main(int depth) {
         std::printf("depth=%d x=%d\n", iteration, score);
         showPV();
         std::printf("*****\n");
-        if (score < -MATE_THRESHOLD || score > MATE_THRESHOLD) break;
+        if (mate_proved(score, iteration)) break;
     }
     std::printf("Iterative deepening completed in %d seconds.\n", static_cast<int>(getTime() - started));
     const double seconds =

@@ -234,6 +234,72 @@ TEST(Think, TheDeadlineCannotOverflow) {
     EXPECT_EQ(done, 0);
 }
 
+// White mates at once with Bh6 (the bishop uncovers the queen's check on the eighth
+// rank and takes g7 from the king); Bb4 uncovers the same check, but the king
+// escapes to g7, and Bf8+ Kg8 brings the same position back.
+constexpr const char* DISCOVERED_MATE_FEN = "3Q1Bk1/5p1p/6p1/8/8/8/5PPP/6K1 w - - 0 1";
+
+// Fills the slot of the position after `move` with an exact score, as a search at
+// ply 1 would have stored it.
+void plant_after(const char* move, int depth, int value) {
+    play_game_move(move);
+    ply = 1;
+    RecordHash(depth, value, HASH_EXACT);
+    ply = 0;
+    take_back();
+    refresh_root_moves();
+}
+
+TEST(Think, AMateOnlyTheTableVouchesForDoesNotEndTheDeepening) {
+    // The table claims that after Bb4+ Black is mated at ply 5 (mate in 3), as the
+    // circle retreat, check, retreat leaves it. A depth-1 search sees that claim but
+    // not the mate in one, which only a node with depth left below Bh6 can find.
+    load_position(DISCOVERED_MATE_FEN);
+    clear_hash_table();
+    plant_after("f8b4", 20, -(MATE_SCORE - 5));
+    const std::vector<search_line> lines = think_to_depth(20);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].score, MATE_SCORE - 5) << lines[0].raw;
+    EXPECT_EQ(lines.back().score, MATE_SCORE - 1) << lines.back().raw;
+    EXPECT_EQ(lines.size(), 2u) << "the mate in one is proved at depth 2";
+    EXPECT_EQ(coordinate_text(move_to_play()), "f8h6");
+}
+
+TEST(Think, AMateIsProvedOnlyByADepthThatReachesIt) {
+    for (int depth = 1; depth <= 40; ++depth) {
+        for (int plies = 0; plies <= 40; ++plies) {
+            const int winning = MATE_SCORE - plies;
+            EXPECT_EQ(mate_proved(winning, depth), depth > plies) << depth << " " << plies;
+            EXPECT_EQ(mate_proved(-winning, depth), depth > plies) << depth << " " << plies;
+        }
+        EXPECT_FALSE(mate_proved(0, depth));
+        EXPECT_FALSE(mate_proved(MATE_THRESHOLD, depth));
+        EXPECT_FALSE(mate_proved(-MATE_THRESHOLD, depth));
+    }
+}
+
+TEST(Think, WhateverTheTableHoldsTheRootScoreStaysWithinTheMateScores) {
+    // Entries no search of this engine would store, under the keys of every position
+    // after a root move: the root still reports a score a position can have, and a
+    // mate in one only where it finds one itself.
+    for (const int value : {ROOT_BOUND + 5, -ROOT_BOUND - 5, MATE_SCORE, -MATE_SCORE, MATE_SCORE - 1}) {
+        for (const int flag : {HASH_EXACT, HASH_ALPHA, HASH_BETA}) {
+            load_position(ROOK_UP_FEN);
+            clear_hash_table();
+            for (int i = first_move[0]; i < first_move[1]; ++i) {
+                if (!make_move(move_list[i])) continue;
+                hash_table[hash_slot(hash)] = hash_entry{hash, 30, flag, value, {}};
+                take_back();
+            }
+            refresh_root_moves();
+            for (const search_line& line : think_to_depth(4)) {
+                EXPECT_LE(line.score, MATE_SCORE - 3) << value << " " << flag << ": " << line.raw;
+                EXPECT_GE(line.score, -(MATE_SCORE - 2)) << value << " " << flag << ": " << line.raw;
+            }
+        }
+    }
+}
+
 TEST(Think, MatesFoundByAnEarlierSearchKeepTheirDistance) {
     // The engine finds mate in 3, the game goes two plies along its line, and the next
     // search meets the entries the first one stored two plies deeper.

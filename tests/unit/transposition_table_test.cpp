@@ -180,4 +180,36 @@ TEST_F(TranspositionTable, MateBoundsAreComparedAtTheProbingPly) {
     EXPECT_EQ(ProbeHash(2, 0, MATE_SCORE - 6), MATE_SCORE - 6);
 }
 
+// Whatever a slot holds, another position's entry under the same key included, no
+// value read claims more than a node with a legal move can score: at most a mate by
+// its next move, at least a mate by the opponent's reply.
+TEST_F(TranspositionTable, NoValueReadLiesBeyondWhatTheNodeCanScore) {
+    ply = 1;
+    const int highest = MATE_SCORE - 2;     // the node mates at ply 2
+    const int lowest = -(MATE_SCORE - 3);   // the node is mated at ply 3
+    struct planted {
+        int flag;
+        int value;
+        int alpha, beta;
+        int expected;
+    };
+    const planted cases[] = {
+        {HASH_EXACT, MATE_SCORE + 40, -ROOT_BOUND, ROOT_BOUND, highest},
+        {HASH_EXACT, -MATE_SCORE - 40, -ROOT_BOUND, ROOT_BOUND, lowest},
+        {HASH_EXACT, MATE_SCORE - 1, -ROOT_BOUND, ROOT_BOUND, highest},  // "mated here": never stored
+        {HASH_ALPHA, -ROOT_BOUND - 7, -ROOT_BOUND, ROOT_BOUND, HASH_MISS},
+        {HASH_BETA, ROOT_BOUND + 7, -ROOT_BOUND, ROOT_BOUND, HASH_MISS},
+        // Bounds that bound nothing (a window edge past every score) stay harmless.
+        {HASH_ALPHA, MATE_SCORE + 2, -ROOT_BOUND, ROOT_BOUND, HASH_MISS},
+        {HASH_BETA, -MATE_SCORE - 2, -ROOT_BOUND, ROOT_BOUND, HASH_MISS},
+        // Sound bounds still answer.
+        {HASH_ALPHA, -300, -200, 200, -200},
+        {HASH_BETA, MATE_SCORE - 10, 0, MATE_SCORE - 12, MATE_SCORE - 12},
+    };
+    for (const planted& c : cases) {
+        hash_table[hash_slot(hash)] = hash_entry{hash, 9, c.flag, c.value, {}};
+        EXPECT_EQ(ProbeHash(3, c.alpha, c.beta), c.expected) << "flag " << c.flag << " value " << c.value;
+    }
+}
+
 }  // namespace
