@@ -70,7 +70,9 @@ TEST(CommandLine, StyleComesBeforeTheCommand) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         const engine_run run = run_engine(arguments, "", ENGINE_TIMEOUT);
         EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.out, plain.out);
+        // The same lines and nodes; only the seconds and the speed may differ.
+        const auto search_of = [](const std::string& out) { return out.substr(0, out.find("Iterative")); };
+        EXPECT_EQ(search_of(run.out), search_of(plain.out));
         EXPECT_EQ(run.err.substr(0, run.err.find("nps")), plain.err.substr(0, plain.err.find("nps")));
     }
     for (const char* name : {"classic", "strong", "STRONG"}) {
