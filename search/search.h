@@ -3,6 +3,7 @@
 // table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,7 +20,6 @@ void Perft(int depth);
 
 // ---- Transposition table ------------------------------------------------------------
 
-constexpr int HASH_ENTRIES = 5000000;
 constexpr int HASH_EXACT = 0;
 constexpr int HASH_ALPHA = 1;  // value is an upper bound
 constexpr int HASH_BETA = 2;   // value is a lower bound
@@ -35,16 +35,49 @@ struct hash_entry {
     move_rec best;       // reserved: nothing writes or reads it
 };
 
-// Zero-initialised static storage, touched only as the search uses it. Never
-// cleared: entries survive searches, games and "new".
-extern hash_entry hash_table[HASH_ENTRIES];
+// The table's size is set in megabytes of 1,000,000 bytes, the unit of the UCI
+// option "Hash": a table of M megabytes holds M * 1,000,000 / 44 entries. The
+// default, 220 MB, is exactly the 5,000,000 entries every search of the xboard loop
+// and the benchmark uses.
+constexpr std::size_t HASH_MEGABYTE = 1000000;
+constexpr int DEFAULT_HASH_MEGABYTES = 220;
+constexpr int MIN_HASH_MEGABYTES = 1;
+constexpr int MAX_HASH_MEGABYTES = 65536;
+constexpr std::uint32_t DEFAULT_HASH_ENTRIES = 5000000;
+static_assert(DEFAULT_HASH_MEGABYTES * HASH_MEGABYTE / sizeof(hash_entry) == DEFAULT_HASH_ENTRIES);
 
-// The slot of a hash: its remainder by HASH_ENTRIES as a signed number, made
-// non-negative.
+// hash_table[0 .. hash_table_entries - 1], zero-filled when made and touched only
+// as the search uses it; hash_slot_multiplier is 2^64 / hash_table_entries rounded
+// up (modulo 2^64), the reciprocal hash_slot divides by. All three change together,
+// only by resize_hash_table. Entries survive searches, games and "new": only
+// clear_hash_table and a resize empty them.
+extern hash_entry* hash_table;
+extern std::uint32_t hash_table_entries;
+extern std::uint64_t hash_slot_multiplier;
+
+// The slot of a hash: its remainder by hash_table_entries as a signed number, made
+// non-negative (a hash and its negation share a slot). The remainder of the
+// magnitude is taken by multiplying with the reciprocal, exact for every 32-bit
+// magnitude and divisor.
 inline int hash_slot(std::uint32_t key) {
-    const int remainder = static_cast<std::int32_t>(key) % HASH_ENTRIES;
-    return remainder < 0 ? -remainder : remainder;
+    const std::uint32_t magnitude = static_cast<std::int32_t>(key) < 0 ? 0u - key : key;
+    const std::uint64_t fraction = hash_slot_multiplier * magnitude;
+    return static_cast<int>((static_cast<unsigned __int128>(fraction) * hash_table_entries) >> 64);
 }
+
+// Replaces the table by an empty one of `megabytes` (clamped to MIN_HASH_MEGABYTES ..
+// MAX_HASH_MEGABYTES), freeing the old one's memory. False when the memory cannot be
+// had (more than the machine has, or refused): the previous table then stays as it
+// was, entries and all.
+bool resize_hash_table(int megabytes);
+// The table's size in megabytes, as resize_hash_table was last given it.
+int hash_table_megabytes();
+// Empties every entry: a search after it searches what it would in a fresh process.
+// The memory goes back to the system until the search writes it again.
+void clear_hash_table();
+// How full the table is, in entries per thousand, counted over its first thousand
+// slots (positions spread evenly over the slots).
+int hash_full_permille();
 
 // Makes every page of the table resident, so that no timed search pays for the
 // first touch of its pages (the table is otherwise touched only as searches use it).

@@ -1,21 +1,63 @@
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "search/search.h"
 
-// Aligned to the 2 MiB of a huge page. The table is probed at random, so with
-// ordinary 4 KiB pages nearly every probe also misses the TLB; asking for huge
-// pages (which touches nothing: the storage stays untouched zero pages until the
-// search writes it) makes that miss rare.
-alignas(1 << 21) hash_entry hash_table[HASH_ENTRIES];
+hash_entry* hash_table = nullptr;
+std::uint32_t hash_table_entries = 0;
+std::uint64_t hash_slot_multiplier = 0;
 
 namespace {
-const bool huge_pages_requested = [] {
+
+// The table is probed at random, so with ordinary 4 KiB pages nearly every probe
+// also misses the TLB: it is mapped on a 2 MiB boundary and huge pages are asked for
+// (which touches nothing: the storage stays untouched zero pages until the search
+// writes it), which makes that miss rare.
+constexpr std::size_t HUGE_PAGE = std::size_t{1} << 21;
+
+// The mapping hash_table lies in, a whole number of huge pages, and the size it was
+// asked for.
+void* mapping = nullptr;
+std::size_t mapping_bytes = 0;
+int megabytes_set = 0;
+
+std::size_t rounded_to_huge_pages(std::size_t bytes) { return (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE; }
+
+// Zero-filled anonymous memory of `bytes` (a multiple of HUGE_PAGE) starting on a
+// huge-page boundary, or null.
+void* map_aligned(std::size_t bytes) {
+    void* raw = mmap(nullptr, bytes + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    // Trim the mapping to the boundary at its head and to the size at its tail.
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    if (aligned > start) munmap(raw, aligned - start);
+    const std::uintptr_t tail = aligned + bytes;
+    const std::uintptr_t end = start + bytes + HUGE_PAGE;
+    if (end > tail) munmap(reinterpret_cast<void*>(tail), end - tail);
 #ifdef MADV_HUGEPAGE
-    madvise(hash_table, sizeof hash_table, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #endif
-    return true;
+    return reinterpret_cast<void*>(aligned);
+}
+
+// Memory the machine has at all: a table beyond it could be mapped where the system
+// promises more than it has, and would then be killed for it once written.
+std::size_t physical_memory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return SIZE_MAX;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size);
+}
+
+const bool default_table_made = [] {
+    if (resize_hash_table(DEFAULT_HASH_MEGABYTES)) return true;
+    std::fputs("rookery: no memory for the transposition table\n", stderr);
+    std::exit(1);
 }();
 
 // Mate scores are kept relative to the node that stores them, so that an entry is
@@ -64,8 +106,42 @@ void RecordHash(int depth, int value, int flag) {
     entry.depth = depth;
 }
 
+bool resize_hash_table(int megabytes) {
+    megabytes = std::clamp(megabytes, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
+    const std::size_t entries = megabytes * HASH_MEGABYTE / sizeof(hash_entry);
+    const std::size_t bytes = rounded_to_huge_pages(entries * sizeof(hash_entry));
+    if (bytes > physical_memory()) return false;
+    void* storage = map_aligned(bytes);
+    if (storage == nullptr) return false;
+    if (mapping != nullptr) munmap(mapping, mapping_bytes);
+    mapping = storage;
+    mapping_bytes = bytes;
+    megabytes_set = megabytes;
+    hash_table = static_cast<hash_entry*>(storage);
+    hash_table_entries = static_cast<std::uint32_t>(entries);
+    hash_slot_multiplier = UINT64_MAX / entries + 1;
+    return true;
+}
+
+int hash_table_megabytes() { return megabytes_set; }
+
+void clear_hash_table() {
+    // A private anonymous page given back reads as zeros when next touched.
+    madvise(mapping, mapping_bytes, MADV_DONTNEED);
+}
+
+int hash_full_permille() {
+    const std::uint32_t sampled = std::min<std::uint32_t>(1000, hash_table_entries);
+    int used = 0;
+    for (std::uint32_t slot = 0; slot < sampled; ++slot) {
+        const hash_entry& entry = hash_table[slot];
+        if (entry.key != 0 || entry.depth != 0 || entry.flag != 0 || entry.value != 0) ++used;
+    }
+    return static_cast<int>(used * 1000 / sampled);
+}
+
 void touch_hash_table() {
-    // A write per page: of a byte already zero, so nothing the table holds changes.
-    auto* bytes = reinterpret_cast<volatile unsigned char*>(hash_table);
-    for (std::size_t offset = 0; offset < sizeof hash_table; offset += 4096) bytes[offset] = bytes[offset];
+    // A write per page, of the byte already there: nothing the table holds changes.
+    auto* bytes = static_cast<volatile unsigned char*>(mapping);
+    for (std::size_t offset = 0; offset < mapping_bytes; offset += 4096) bytes[offset] = bytes[offset];
 }

@@ -40,8 +40,6 @@ inline std::string position_signature() {
     return out.str();
 }
 
-inline void clear_hash_table() { std::memset(static_cast<void*>(hash_table), 0, sizeof hash_table); }
-
 // The coordinate text of a move as showPV prints it ("e7e8q").
 inline std::string coordinate_text(const move_rec& move) {
     char text[6] = {};

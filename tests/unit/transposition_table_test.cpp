@@ -1,5 +1,9 @@
-// The transposition table: slot arithmetic, the probe rules, always-replace, and
-// mate scores kept relative to the storing node.
+// The transposition table: its sizes and slot arithmetic, emptying it, the probe
+// rules, always-replace, and mate scores kept relative to the storing node.
+#include <unistd.h>
+
+#include <random>
+
 #include "search_support.h"
 
 namespace {
@@ -31,6 +35,82 @@ TEST(HashSlot, AHashAndItsNegationShareASlot) {
         const std::uint32_t negated = static_cast<std::uint32_t>(-static_cast<std::int64_t>(key));
         EXPECT_EQ(hash_slot(key), hash_slot(negated)) << key;
     }
+}
+
+// At every size the slot is the signed remainder made non-negative, as it is for the
+// default table: checked against the remainder of 64-bit arithmetic.
+TEST(HashSlot, EverySizeTakesTheSignedRemainder) {
+    std::mt19937 random(15);
+    for (const int megabytes : {1, 16, 1000, DEFAULT_HASH_MEGABYTES}) {
+        ASSERT_TRUE(resize_hash_table(megabytes));
+        const std::int64_t entries = hash_table_entries;
+        std::vector<std::uint32_t> keys = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xFFFFFFFFu,
+                                           static_cast<std::uint32_t>(entries), static_cast<std::uint32_t>(-entries),
+                                           static_cast<std::uint32_t>(entries - 1), static_cast<std::uint32_t>(entries + 1)};
+        for (int i = 0; i < 100000; ++i) keys.push_back(static_cast<std::uint32_t>(random()));
+        for (const std::uint32_t key : keys) {
+            const std::int64_t remainder = static_cast<std::int64_t>(static_cast<std::int32_t>(key)) % entries;
+            ASSERT_EQ(hash_slot(key), remainder < 0 ? -remainder : remainder) << megabytes << " MB, key " << key;
+        }
+    }
+}
+
+// A table of M megabytes holds M * 1,000,000 / 44 entries; the default is today's
+// 5,000,000. Sizes beyond the bounds are clamped.
+TEST(HashTableSize, MegabytesGiveTheirEntries) {
+    EXPECT_EQ(hash_table_megabytes(), DEFAULT_HASH_MEGABYTES) << "the table a process starts with";
+    EXPECT_EQ(hash_table_entries, DEFAULT_HASH_ENTRIES);
+    struct size_case {
+        int asked;
+        int megabytes;
+        std::uint32_t entries;
+    };
+    const size_case cases[] = {
+        {1, 1, 22727},       {16, 16, 363636}, {220, 220, 5000000}, {0, 1, 22727},
+        {-40, 1, 22727},     {221, 221, 5022727},
+    };
+    for (const size_case& c : cases) {
+        ASSERT_TRUE(resize_hash_table(c.asked)) << c.asked;
+        EXPECT_EQ(hash_table_megabytes(), c.megabytes) << c.asked;
+        EXPECT_EQ(hash_table_entries, c.entries) << c.asked;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(hash_table) % (1 << 21), 0u) << "on a huge-page boundary";
+    }
+}
+
+// A resize and a clear both leave every entry empty; how full the table is follows.
+TEST(HashTableSize, ResizeAndClearEmptyTheTable) {
+    const auto fill = [] {
+        for (std::uint32_t slot = 0; slot < hash_table_entries; slot += 2) hash_table[slot] = hash_entry{slot + 1, 3, HASH_EXACT, 40, {}};
+    };
+    ASSERT_TRUE(resize_hash_table(1));
+    EXPECT_EQ(hash_full_permille(), 0);
+    fill();
+    EXPECT_EQ(hash_full_permille(), 500);
+    clear_hash_table();
+    EXPECT_EQ(hash_full_permille(), 0);
+    for (std::uint32_t slot = 0; slot < hash_table_entries; ++slot) ASSERT_EQ(hash_table[slot].key, 0u) << slot;
+    fill();
+    ASSERT_TRUE(resize_hash_table(2));
+    EXPECT_EQ(hash_full_permille(), 0);
+    for (std::uint32_t slot = 0; slot < hash_table_entries; ++slot) ASSERT_EQ(hash_table[slot].key, 0u) << slot;
+}
+
+// A table larger than the machine's memory is refused, and the table in use stays
+// as it was, entries and all.
+TEST(HashTableSize, ARefusedSizeKeepsThePreviousTable) {
+    const std::size_t physical = static_cast<std::size_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    if (physical >= MAX_HASH_MEGABYTES * HASH_MEGABYTE) GTEST_SKIP() << "the machine holds the largest table";
+    ASSERT_TRUE(resize_hash_table(16));
+    hash = 0x2468ACE1u;
+    ply = 0;
+    RecordHash(6, 55, HASH_EXACT);
+    const hash_entry* const before = hash_table;
+    EXPECT_FALSE(resize_hash_table(MAX_HASH_MEGABYTES));
+    EXPECT_FALSE(resize_hash_table(INT32_MAX)) << "clamped to the largest, which is refused too";
+    EXPECT_EQ(hash_table, before);
+    EXPECT_EQ(hash_table_megabytes(), 16);
+    EXPECT_EQ(hash_table_entries, 363636u);
+    EXPECT_EQ(ProbeHash(6, -100, 100), 55);
 }
 
 // Tests below address the table through the global hash directly; the table starts
