@@ -23,15 +23,35 @@ void join_input_reader();
 // The next line, waiting for it; false once the input has ended and every line has
 // been taken.
 bool take_input_line(input_line& line);
-// Whether any line (or the end of the input) is waiting: cheap, for the search's
-// poll.
+
+// ---- Input while a search runs ----------------------------------------------------
+
+// What a running search makes of a line that arrives while it runs.
+enum class line_use {
+    later,             // a command for the loop once the search has answered: kept, in order
+    dropped,           // dealt with at once (answered, or nothing to do) and dropped
+    ends_search,       // dropped, and the search ends ("stop")
+    ends_search_kept,  // the search ends, and the line stays for the loop ("quit")
+    event,             // dropped, and the search is told (UCI "ponderhit")
+};
+// A protocol's reading of the lines its searches receive; it is shown each line once
+// per search, in order.
+using line_judge = line_use (*)(const input_line& line);
+
+enum class search_news { none, ends, event };
+
+// For a search about to start: the lines an earlier search kept for the loop, and
+// everything after them, are this search's to examine from the first.
+void begin_search_input();
+// Whether a line (or the end of the input) waits that the running search has not
+// examined yet: cheap, for the search's poll.
 bool input_pending();
-// For a search under way: answers "isready" and drops the ignored "debug",
-// "register", "ponderhit" and blank lines, and tells whether the input ends the
-// search: a "stop" (taken), "quit" or the end of the input (left for the loop). Any
-// other line waits in the queue until the search has answered. With `wait`, blocks
-// until the input ends the search.
-bool search_input_ends_search(bool wait);
+// Shows `judge` each line the running search has not examined yet, in order, up to
+// the first that ends the search (ends) or is an event (event; the lines after it
+// wait for the next call); the end of the input ends the search too. Lines kept for
+// later are examined no more by this search, however often it polls. With `wait`,
+// blocks until the input ends the search or brings an event.
+search_news examine_search_input(line_judge judge, bool wait);
 
 // The blank-separated words of a line, and the first of them ("" for none).
 std::vector<std::string> words_of(const std::string& text);

@@ -2,18 +2,24 @@
 // the engine while it searches. The search itself stays on the main thread.
 //
 // Shared between the reader thread and the main thread, and only this:
-//  - `pending` (the lines read and not yet taken) and `input_ended`, guarded by
-//    `queue_mutex`; `line_arrived` is signalled whenever either changes;
-//  - `input_waiting`: set whenever a line is added, the input ends or the loop takes
-//    a line and leaves others queued; cleared only by a search that has looked at
-//    every queued line and found none for itself. It is written only with
-//    queue_mutex held; the search's poll reads it without the mutex and takes the
-//    mutex only when it is set.
+//  - `pending` (the lines read and not yet moved to the main thread) and
+//    `input_ended`, guarded by `queue_mutex`; `line_arrived` is signalled whenever
+//    either changes;
+//  - `input_waiting`: whether `pending` holds a line or the input has ended. It is
+//    written only with queue_mutex held; the search's poll reads it without the
+//    mutex and takes the mutex only when it is set.
 // The reader thread touches nothing else: it reads standard input and appends lines.
+//
+// The main thread's own, in the input's order: `held` (lines the running search has
+// examined and kept for the loop), then `unexamined` (lines moved off `pending` that
+// it has not examined yet), then `pending`. A search takes each line off the front of
+// `unexamined` once, so that a poll costs nothing for lines it has already seen.
 // The position, the search and all output belong to the main thread.
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -28,9 +34,12 @@ std::deque<input_line> pending;
 bool input_ended = false;
 std::atomic<bool> input_waiting{false};
 
+std::deque<input_line> held;
+std::deque<input_line> unexamined;
+
 std::thread reader;
 
-// Under queue_mutex: whether anything is there to look at.
+// Under queue_mutex: whether anything is there to move to the main thread.
 void update_waiting() { input_waiting.store(!pending.empty() || input_ended, std::memory_order_relaxed); }
 
 // One line of standard input without its "\n" (or "\r\n"); false at the end of the
@@ -73,11 +82,6 @@ void read_lines() {
     line_arrived.notify_all();
 }
 
-// Lines a search drops without ending.
-bool ignored_during_search(const std::string& word) {
-    return word.empty() || word == "debug" || word == "register" || word == "ponderhit";
-}
-
 }  // namespace
 
 std::vector<std::string> words_of(const std::string& text) {
@@ -109,7 +113,7 @@ void write_line(const std::string& text) {
     std::fflush(stdout);
 }
 
-bool input_pending() { return input_waiting.load(std::memory_order_relaxed); }
+bool input_pending() { return input_waiting.load(std::memory_order_relaxed) || !unexamined.empty(); }
 
 void start_input_reader() {
     reader = std::thread(read_lines);
@@ -120,6 +124,13 @@ void join_input_reader() {
 }
 
 bool take_input_line(input_line& line) {
+    for (std::deque<input_line>* taken : {&held, &unexamined}) {
+        if (!taken->empty()) {
+            line = std::move(taken->front());
+            taken->pop_front();
+            return true;
+        }
+    }
     std::unique_lock<std::mutex> lock(queue_mutex);
     line_arrived.wait(lock, [] { return !pending.empty() || input_ended; });
     if (pending.empty()) return false;
@@ -129,37 +140,42 @@ bool take_input_line(input_line& line) {
     return true;
 }
 
-bool search_input_ends_search(bool wait) {
-    std::unique_lock<std::mutex> lock(queue_mutex);
+void begin_search_input() {
+    unexamined.insert(unexamined.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+    held.clear();
+}
+
+search_news examine_search_input(line_judge judge, bool wait) {
     for (;;) {
-        // "isready" is answered wherever it stands: the lines before it are taken, if
-        // only after the search. A "stop" ends this search only when no "go" waits
-        // before it: one behind a queued "go" is that search's.
-        bool go_waits = false;
-        for (auto line = pending.begin(); line != pending.end();) {
-            const std::string word = line->too_long ? "" : first_word(line->text);
-            if (word == "quit") return true;
-            if (word == "stop" && !go_waits) {
-                pending.erase(line);
-                update_waiting();
-                return true;
-            }
-            if (word == "isready") {
-                write_line("readyok");
-                line = pending.erase(line);
-                continue;
-            }
-            if (word == "go") go_waits = true;
-            if (!line->too_long && ignored_during_search(word) && !go_waits) {
-                line = pending.erase(line);
-                continue;
-            }
-            ++line;
+        bool ended = false;
+        {
+            std::lock_guard<std::mutex> lock(queue_mutex);
+            for (input_line& line : pending) unexamined.push_back(std::move(line));
+            pending.clear();
+            ended = input_ended;
+            update_waiting();
         }
-        if (input_ended) return true;
-        // Only lines for the loop are left: nothing waits for this search any more.
-        input_waiting.store(false, std::memory_order_relaxed);
-        if (!wait) return false;
-        line_arrived.wait(lock);
+        while (!unexamined.empty()) {
+            input_line line = std::move(unexamined.front());
+            unexamined.pop_front();
+            switch (judge(line)) {
+                case line_use::later:
+                    held.push_back(std::move(line));
+                    break;
+                case line_use::dropped:
+                    break;
+                case line_use::ends_search:
+                    return search_news::ends;
+                case line_use::ends_search_kept:
+                    held.push_back(std::move(line));
+                    return search_news::ends;
+                case line_use::event:
+                    return search_news::event;
+            }
+        }
+        if (ended) return search_news::ends;
+        if (!wait) return search_news::none;
+        std::unique_lock<std::mutex> lock(queue_mutex);
+        line_arrived.wait(lock, [] { return !pending.empty() || input_ended; });
     }
 }

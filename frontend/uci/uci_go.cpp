@@ -16,9 +16,31 @@ search_plan plan;
 // Set when input (a "stop", a "quit", the end of the input) ended the search.
 bool stopped_by_input = false;
 
+// Set once this search has kept a "go" for the loop: a "ponderhit" behind it is that
+// search's.
+bool go_kept = false;
+
+// The lines a search looks at as they arrive. The first "stop" ends the search under
+// way, even behind a "go" sent meanwhile (which then runs, and the next "stop" is
+// its); "isready" is answered wherever it stands.
+line_use judge_search_line(const input_line& line) {
+    if (line.too_long) return line_use::later;
+    const std::string word = first_word(line.text);
+    if (word == "quit") return line_use::ends_search_kept;
+    if (word == "stop") return line_use::ends_search;
+    if (word == "isready") {
+        write_line("readyok");
+        return line_use::dropped;
+    }
+    if (word == "ponderhit" && go_kept) return line_use::later;
+    if (word.empty() || word == "debug" || word == "register" || word == "ponderhit") return line_use::dropped;
+    if (word == "go") go_kept = true;
+    return line_use::later;
+}
+
 bool input_stops_search() {
     if (!input_pending()) return false;
-    if (search_input_ends_search(false)) stopped_by_input = true;
+    if (examine_search_input(judge_search_line, false) == search_news::ends) stopped_by_input = true;
     return stopped_by_input;
 }
 
@@ -72,7 +94,7 @@ bool report_iteration(int depth, int score) {
 
 // "go infinite" answers only once told to stop, whatever the search found.
 void answer(const go_request& request, const move_rec& move) {
-    if (request.infinite && !stopped_by_input) search_input_ends_search(true);
+    if (request.infinite && !stopped_by_input) examine_search_input(judge_search_line, true);
     write_line("bestmove " + (no_move(move) ? std::string("0000") : move_text(move)));
 }
 
@@ -80,6 +102,8 @@ void answer(const go_request& request, const move_rec& move) {
 
 void uci_go(const go_request& request) {
     stopped_by_input = false;
+    go_kept = false;
+    begin_search_input();
     // A developer's count, not a search: it gives no bestmove and runs to its end.
     if (request.perft) {
         if (uci_position_refused) write_line("info string no perft: the last position was refused");

@@ -133,21 +133,67 @@ TEST(UciInput, OtherCommandsWaitForTheSearchToAnswer) {
     EXPECT_TRUE(from_rank == '7' || from_rank == '8') << "a Black move is expected: " << answers[3];
 }
 
-// A "stop" behind a queued "go" belongs to that search, not to the one under way.
-TEST(UciInput, AStopBehindAQueuedGoIsThatSearchs) {
+// Stops are matched to searches in order: the first "stop" ends the search under
+// way, even behind a "go" sent meanwhile; that "go" then runs, and the next "stop"
+// ends it. Exactly one bestmove per go.
+TEST(UciInput, StopsEndSearchesInOrder) {
     engine_session engine;
-    engine.send("uci");
-    engine.send("position startpos");
-    engine.send("go depth 5");
+    start_infinite_search(engine);
     engine.send("go infinite");
+    const double sent = seconds_now();
     engine.send("stop");
     ASSERT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT));
-    ASSERT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT)) << "the infinite search was stopped";
+    EXPECT_LT(seconds_now() - sent, 0.5) << "the first stop ended the first search";
+    ASSERT_TRUE(engine.read_until_prefix("info depth 3 ", ENGINE_TIMEOUT)) << "the second search runs";
+    EXPECT_FALSE(engine.read_until_prefix("bestmove", 0.3)) << "and waits for its own stop";
+    engine.send("stop");
+    ASSERT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT));
+    engine.send("stop");
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
-    const auto& lines = engine.lines();
-    std::size_t first_answer = 0;
-    while (first_answer < lines.size() && !starts_with(lines[first_answer], "bestmove")) ++first_answer;
-    ASSERT_GT(first_answer, 0u);
-    EXPECT_TRUE(starts_with(lines[first_answer - 1], "info depth 5 ")) << "the first search reached its depth";
+    EXPECT_EQ(best_moves(engine.lines()).size(), 2u);
+
+    // Both stops sent at once, behind the second go.
+    engine_session burst;
+    start_infinite_search(burst);
+    burst.send("go infinite\nstop\nstop");
+    ASSERT_TRUE(burst.read_until_prefix("bestmove", ENGINE_TIMEOUT));
+    ASSERT_TRUE(burst.read_until_prefix("bestmove", ENGINE_TIMEOUT)) << "the second search was stopped too";
+    burst.send("quit");
+    EXPECT_EQ(burst.wait_exit(ENGINE_TIMEOUT), 0);
+    EXPECT_EQ(best_moves(burst.lines()).size(), 2u);
+}
+
+// A search looks at each line that arrives once: however many commands wait for the
+// loop behind it, "stop" and "isready" are answered at once, and the commands are all
+// carried out afterwards.
+TEST(UciInput, ManyQueuedLinesDoNotSlowTheAnswers) {
+    // A search that looked at every queued line at every poll took seconds for these
+    // (Release: 2 s for 100,000 lines; with the sanitizers, far longer for 30,000).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const int queued_lines = 30000;
+#else
+    const int queued_lines = 100000;
+#endif
+    std::string queued;
+    for (int i = 0; i < queued_lines; ++i) queued += "ucinewgame\n";
+    for (const std::string last : {"isready", "stop"}) {
+        SCOPED_TRACE(last);
+        engine_session engine;
+        start_infinite_search(engine);
+        const double sent = seconds_now();
+        engine.send(queued + last);
+        ASSERT_TRUE(engine.read_until_prefix(last == "stop" ? "bestmove" : "readyok", ENGINE_TIMEOUT));
+        EXPECT_LT(seconds_now() - sent, 1.0);
+        engine.send("isready");
+        ASSERT_TRUE(engine.read_until_prefix("readyok", ENGINE_TIMEOUT));
+        if (last == "isready") {
+            EXPECT_FALSE(engine.read_until_prefix("bestmove", 0.1)) << "the search runs on";
+            engine.send("stop");
+            ASSERT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT));
+        }
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+        EXPECT_EQ(best_moves(engine.lines()).size(), 1u);
+    }
 }
