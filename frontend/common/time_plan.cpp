@@ -5,6 +5,8 @@
 #include "moves/moves.h"
 #include "search/search.h"
 
+std::int64_t move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+
 namespace {
 
 // When the interface gives no "movestogo": the moves the rest of the game is budgeted
@@ -33,7 +35,7 @@ search_plan plan_search(const go_request& request, int colour_to_move) {
         // The way this move and the next few take to the interface is kept aside;
         // of the rest, an even share for the moves planned, and half the increment
         // (the other half builds a reserve).
-        const std::int64_t reserve = MOVE_OVERHEAD_MS * (std::min<std::int64_t>(moves, 10) + 1);
+        const std::int64_t reserve = move_overhead_ms * (std::min<std::int64_t>(moves, 10) + 1);
         const std::int64_t usable = std::max<std::int64_t>(left - reserve, 0);
         const std::int64_t share = usable / moves + increment / 2;
         // Never more than half of the rest, whatever the increment promises (it

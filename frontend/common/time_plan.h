@@ -29,8 +29,12 @@ struct search_plan {
     std::int64_t stop_limit;
 };
 
-// Spare time kept for the way a move takes to the interface and its clock.
-constexpr std::int64_t MOVE_OVERHEAD_MS = 10;
+// Spare time kept for each move for the way it takes to the interface and its clock
+// (the UCI option "Move Overhead"), within MIN_ .. MAX_MOVE_OVERHEAD_MS.
+constexpr std::int64_t DEFAULT_MOVE_OVERHEAD_MS = 10;
+constexpr std::int64_t MIN_MOVE_OVERHEAD_MS = 0;
+constexpr std::int64_t MAX_MOVE_OVERHEAD_MS = 5000;
+extern std::int64_t move_overhead_ms;
 // A search given "movetime" ends this much earlier (a tenth of a shorter one).
 constexpr std::int64_t MOVE_TIME_MARGIN_MS = 3;
 

@@ -47,7 +47,7 @@ TEST(TimePlan, NoControlIsLostEvenWhenEveryMoveRunsToItsLimit) {
     struct control_case {
         time_control control;
         int moves;
-        long long latency_ms;  // the way to the interface, which the plan keeps 10 ms a move for
+        long long latency_ms;  // the way to the interface, which the plan keeps 10 ms a move for by default
     };
     const std::vector<control_case> cases = {
         {{1000, 10, 0}, 150, 3},     {{1000, 0, 60}, 150, 3},   {{200, 20, 0}, 150, 3},
@@ -86,6 +86,38 @@ TEST(TimePlan, AFairShareOfTheClock) {
     // Nothing left: the first look at the clock ends the search.
     for (const char* line : {"go wtime 0 btime 0", "go wtime -50 btime 5", "go wtime 1 btime 1 winc 1000"})
         EXPECT_EQ(plan_search(go(line), WHITE).stop_limit, 0) << line;
+}
+
+// The move overhead is kept aside for each of the next moves: a larger one leaves a
+// move less time, and an interface as slow as the overhead says still never sees the
+// flag fall. A move time is not shortened by it.
+TEST(TimePlan, TheMoveOverheadShortensTheBudget) {
+    std::int64_t previous = INT64_MAX;
+    for (const std::int64_t overhead : {MIN_MOVE_OVERHEAD_MS, DEFAULT_MOVE_OVERHEAD_MS, std::int64_t{100},
+                                        std::int64_t{500}, MAX_MOVE_OVERHEAD_MS}) {
+        SCOPED_TRACE(overhead);
+        move_overhead_ms = overhead;
+        const search_plan plan = plan_search(go("go wtime 10000 btime 10000 winc 100 binc 100"), WHITE);
+        EXPECT_LT(plan.stop_limit, previous);
+        previous = plan.stop_limit;
+        EXPECT_EQ(plan_search(go("go movetime 200"), WHITE).stop_limit, 197);
+    }
+    EXPECT_EQ(previous, 0) << "5 s a move kept aside leaves nothing of 10 s";
+    // An interface that takes half the overhead on every move, of each move's limit
+    // (where its lag is less than the increment, or the clock is refilled).
+    struct overhead_case {
+        std::int64_t overhead;
+        time_control control;
+    };
+    const std::vector<overhead_case> cases = {
+        {100, {10000, 100, 0}},    {100, {60000, 0, 40}},     {300, {60000, 0, 40}},
+        {300, {180000, 2000, 0}},  {1000, {180000, 2000, 0}}, {1000, {300000, 0, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.overhead) + " ms at " + std::to_string(c.control.base_ms));
+        move_overhead_ms = c.overhead;
+        EXPECT_GT(least_left_at_the_limit(c.control, 150, c.overhead / 2), 0);
+    }
 }
 
 TEST(TimePlan, MovetimeDepthNodesAndInfinite) {
