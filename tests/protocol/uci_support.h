@@ -17,9 +17,10 @@ inline bool starts_with(const std::string& text, const std::string& prefix) { re
 // Holds a UCI exchange: "uci", then each command in turn, waiting after each "go"
 // (but "go infinite" and "go perft") for its bestmove as a GUI does, then "quit".
 // Returns every line the engine wrote; the session's exit status and standard error
-// are checked on the way.
-inline std::vector<std::string> uci_exchange(const std::vector<std::string>& commands, double timeout = ENGINE_TIMEOUT) {
-    engine_session engine;
+// are checked on the way. `arguments` go on the engine's command line.
+inline std::vector<std::string> uci_exchange(const std::vector<std::string>& commands, double timeout = ENGINE_TIMEOUT,
+                                             const std::vector<std::string>& arguments = {}) {
+    engine_session engine(arguments);
     engine.send("uci");
     EXPECT_TRUE(engine.read_until_prefix("uciok", timeout)) << "no uciok";
     for (const auto& command : commands) {

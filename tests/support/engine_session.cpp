@@ -19,7 +19,9 @@ double seconds_now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-engine_session::engine_session(const std::vector<std::string>& arguments) {
+engine_session::engine_session(const std::vector<std::string>& arguments) : engine_session(ROOKERY_BINARY, arguments) {}
+
+engine_session::engine_session(const std::string& program, const std::vector<std::string>& arguments) {
     char error_template[] = "/tmp/rookery_session_stderr_XXXXXX";
     const int error_fd = mkstemp(error_template);
     error_file_ = error_template;
@@ -35,10 +37,10 @@ engine_session::engine_session(const std::vector<std::string>& arguments) {
         dup2(error_fd, STDERR_FILENO);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], error_fd}) close(fd);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(ROOKERY_BINARY));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(ROOKERY_BINARY, argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     close(in_pipe[0]);

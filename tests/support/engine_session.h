@@ -1,7 +1,7 @@
-// The real rookery binary driven line by line, as a GUI drives it: commands sent one
-// at a time while its answers are read back with timeouts, so that what happens
-// while the engine searches (stop, isready, quit) and how long it takes can be
-// tested.
+// The real rookery binary (or an opponent engine) driven line by line, as a GUI
+// drives it: commands sent one at a time while its answers are read back with
+// timeouts, so that what happens while the engine searches (stop, isready, quit)
+// and how long it takes can be tested.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,9 @@
 class engine_session {
 public:
     explicit engine_session(const std::vector<std::string>& arguments = {});
+    // Any other program, found on PATH when it names no directory (an opponent
+    // engine spoken to over its protocol).
+    engine_session(const std::string& program, const std::vector<std::string>& arguments);
     ~engine_session();
     engine_session(const engine_session&) = delete;
     engine_session& operator=(const engine_session&) = delete;
