@@ -7,6 +7,7 @@ int NegaMax(int depth, int alpha, int beta) {
     if (ply > 0) {
         const int stored = ProbeHash(depth, alpha, beta);
         if (stored != HASH_MISS) {
+            note_ply_reached();
             pv_length[ply] = ply;
             return stored;
         }
@@ -25,6 +26,7 @@ int NegaMax(int depth, int alpha, int beta) {
     if (ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2) return evaluate();
 
     generate_moves();
+    if (ply == 0) drop_excluded_root_moves();
     if (follow_pv) sort_pv();
     // Every child probes the table at once. Near the leaves (depth 1 and 2) the
     // probes' memory reads dominate: the first move searched often refutes the

@@ -4,6 +4,7 @@
 // No test for check or mate here: a side in check may stand pat too.
 int NegaMaxQuiescent(int alpha, int beta) {
     clock_test();
+    note_ply_reached();
     pv_length[ply] = ply;
     if (ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2) return evaluate();
 

@@ -185,6 +185,67 @@ inline void clock_test() {
     else if (nodes >= next_poll) poll_search();
 }
 
+// ---- Several principal variations (MultiPV) -----------------------------------------
+
+// The deepening can report the best few root moves at each depth, each with its own
+// line: it searches the root once for each, every search but the first with the root
+// moves already reported at this depth excluded. Every root search honours the
+// exclusion by calling drop_excluded_root_moves after generating the ply-0 moves.
+constexpr int MAX_MULTI_PV = 256;
+
+// The lines the deepening reports at each depth, 1 .. MAX_MULTI_PV (fewer when the
+// root has fewer legal moves). With 1 the deepening searches exactly as it would
+// without this machinery.
+extern int multi_pv;
+
+// One root move's line: the whole of row 0 of the principal-variation table as its
+// search left it (entries beyond `length` included, since the next iteration's move
+// ordering follows them), and its score.
+struct pv_line {
+    int score;
+    int length;
+    move_rec moves[MAX_PLY];
+};
+
+// The lines of the last completed depth, best first: scores in order, first moves
+// distinct. Only the deepening writes them.
+extern pv_line pv_lines[MAX_MULTI_PV];
+extern int pv_line_count;
+
+// The first moves of the lines already searched at the depth under way; empty
+// outside a multi-line search.
+extern move_rec excluded_root_moves[MAX_MULTI_PV];
+extern int excluded_root_move_count;
+
+// Removes the excluded moves from the ply-0 segment of the move stack (first_move[1]
+// shrinks with it). Costs nothing while no move is excluded.
+inline void drop_excluded_root_moves() {
+    if (excluded_root_move_count == 0) return;
+    int kept = first_move[0];
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        bool excluded = false;
+        for (int k = 0; k < excluded_root_move_count && !excluded; ++k) excluded = same_move(move_list[i], excluded_root_moves[k]);
+        if (!excluded) move_list[kept++] = move_list[i];
+    }
+    first_move[1] = kept;
+}
+
+// Row 0 of the principal-variation table as a line with its score, and back.
+pv_line pv_line_from_row(int score);
+void pv_row_from_line(const pv_line& line);
+
+// ---- Selective depth ----------------------------------------------------------------
+
+// The deepest ply a node of the depth under way was searched at, the capture search
+// included: every search notes the ply of each node it evaluates or answers from the
+// table (the leaves, the deepest of its nodes), and the deepening sets it to 0 before
+// each depth.
+extern std::int32_t selective_depth;
+
+inline void note_ply_reached() {
+    if (ply > selective_depth) selective_depth = ply;
+}
+
 // ---- Playing style -----------------------------------------------------------------
 
 // Classic: the material-only engine, the default. Strong: an evaluation and search of
@@ -205,15 +266,18 @@ int NegaScout(int depth, int alpha, int beta);
 
 // Iterative deepening within max_depth and max_time; leaves the last root move that
 // raised alpha in pv[0][0] (from and to 0 when there is none) and the position as it
-// found it. Prints the xboard search line after each completed depth.
+// found it. Prints the xboard search line after each completed depth. With multi_pv
+// above 1, pv[0][0] is the best line's move: that of pv_lines[0], or of the first
+// line of a depth cut off later.
 void think();
 
 // Whether a search of `depth` plies has proved the mate its score announces: a mate
 // that only the table vouches for does not end the deepening.
 bool mate_proved(int score, int depth);
 
-// Called after each completed depth with its score; the deepening goes on only while
-// it returns true (and no mate has been proved).
+// Called after each completed depth with its best line's score (pv_lines holds
+// them all); the deepening goes on only while it returns true (and no mate has been
+// proved).
 using iteration_report = bool (*)(int depth, int score);
 // think with another report after each depth.
 void deepen(iteration_report after_iteration);

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 #include "display/util.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+
+std::int32_t selective_depth = 0;
 
 namespace {
 
@@ -28,8 +31,54 @@ bool mate_proved(int score, int depth) {
     return depth > mated_ply;
 }
 
+namespace {
+
+// The legal moves at the root, at most `wanted` of them counted.
+int legal_root_moves(int wanted) {
+    generate_moves();
+    int legal = 0;
+    for (int i = first_move[0]; i < first_move[1] && legal < wanted; ++i) {
+        if (make_move(move_list[i])) {
+            take_back();
+            ++legal;
+        }
+    }
+    return legal;
+}
+
+// The lines of the depth under way, in the order they were searched.
+pv_line depth_lines[MAX_MULTI_PV];
+
+// Searches the root once for each of `lines` lines at `depth`, each search with the
+// moves of the lines before it excluded, and leaves them in pv_lines best first,
+// the best in row 0 of the principal-variation table. `searched` counts the lines
+// done, for a search cut off on the way.
+void search_lines(int depth, int lines, int& searched) {
+    for (searched = 0; searched < lines; ++searched) {
+        // Each search follows its line of the previous depth, if there was one.
+        if (lines > 1 && searched < pv_line_count) pv_row_from_line(pv_lines[searched]);
+        excluded_root_move_count = searched;
+        follow_pv = 1;
+        const int score = NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
+        depth_lines[searched] = pv_line_from_row(score);
+        if (searched + 1 < lines) excluded_root_moves[searched] = pv[0][0];
+    }
+    excluded_root_move_count = 0;
+    // The table can make a later line score above an earlier one: best first.
+    std::stable_sort(depth_lines, depth_lines + lines,
+                     [](const pv_line& a, const pv_line& b) { return a.score > b.score; });
+    std::copy(depth_lines, depth_lines + lines, pv_lines);
+    pv_line_count = lines;
+    if (lines > 1) pv_row_from_line(pv_lines[0]);
+}
+
+}  // namespace
+
 void deepen(iteration_report after_iteration) {
     done = 0;
+    int lines = 1;
+    int searched = 0;
+    pv_line_count = 0;
     try {
         start_time = getTime();
         nodes = 0;
@@ -37,18 +86,23 @@ void deepen(iteration_report after_iteration) {
         // In 64 bits: no time setting can overflow the deadline.
         stop_time = start_time + max_time;
         clear_pv();
+        if (multi_pv > 1) lines = std::max(1, legal_root_moves(std::min(multi_pv, MAX_MULTI_PV)));
         // Beyond MAX_PLY every iteration would search the same tree again, cut at the
         // same ply limit; a stalemated root would print such lines for ever.
         const int last_depth = max_depth < MAX_PLY ? max_depth : MAX_PLY;
         for (int depth = 1; depth <= last_depth; ++depth) {
-            follow_pv = 1;
-            const int score = NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
+            selective_depth = 0;
+            search_lines(depth, lines, searched);
+            const int score = pv_lines[0].score;
             const bool go_on = after_iteration(depth, score);
             if (mate_proved(score, depth) || !go_on) break;
         }
     } catch (const search_timeout&) {
         // Abandoned for time: the moves still made are taken back; pv[0][0] keeps the
-        // last root move that raised alpha.
+        // last root move that raised alpha, unless the depth's first line, searched
+        // over every move, is done: then its move.
         while (ply > 0) take_back();
+        excluded_root_move_count = 0;
+        if (searched > 0) pv_row_from_line(depth_lines[0]);
     }
 }
