@@ -178,10 +178,13 @@ void x_main() {
     max_time = 10;
     mode = MODE_COMMAND_LOOP;
     std::signal(SIGINT, SIG_IGN);
-    std::printf("\n");
     new_game();
     engine_side = NO_SIDE;
 
+    // The loop's start-up line, an empty one, is written once the first command has
+    // chosen this protocol (or the input has ended without one): a UCI interface must
+    // not read it.
+    const auto start_up_line = [] { std::printf("\n"); };
     char line[LINE_SIZE];
     bool first_command = true;
     for (;;) {
@@ -190,7 +193,10 @@ void x_main() {
             engine_turn();
             continue;
         }
-        if (!std::fgets(line, LINE_SIZE, stdin)) return;
+        if (!std::fgets(line, LINE_SIZE, stdin)) {
+            if (first_command) start_up_line();
+            return;
+        }
         // A first command "uci" chooses the other protocol for the rest of the run.
         char word[LINE_SIZE];
         if (first_command && std::sscanf(line, "%255s", word) == 1) {
@@ -199,6 +205,7 @@ void x_main() {
                 uci_main();
                 return;
             }
+            start_up_line();
         }
         if (!handle_line(line)) return;
     }

@@ -18,7 +18,9 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 // Only a first command "uci" chooses UCI; blank lines before it are no command. Any
-// other first command keeps the xboard loop, which knows no "uci".
+// other first command keeps the xboard loop, which knows no "uci". The xboard loop's
+// start-up line, an empty one, comes only once it is chosen: a UCI interface reads
+// "id name" first.
 TEST(UciProtocol, OnlyAFirstCommandUciChoosesIt) {
     const std::string handshake = joined(UCI_HANDSHAKE);
     for (const std::string input : {"uci\nquit\n", "\n   \nuci\nquit\n", "uci", "  uci  \r\nquit\n"}) {
@@ -31,6 +33,9 @@ TEST(UciProtocol, OnlyAFirstCommandUciChoosesIt) {
         {"xboard\nuci\nquit\n", "\n" + error_line("uci")},
         {"new\nuci\n", "\n" + error_line("uci")},
         {"ucinewgame\nuci\n", "\n" + error_line("ucinewgame") + error_line("uci")},
+        {"\n  \nnew\n", "\n"},
+        {"", "\n"},
+        {"\n\n", "\n"},
     };
     for (const auto& [input, output] : xboard_cases) {
         SCOPED_TRACE(input);
@@ -49,7 +54,7 @@ TEST(UciProtocol, AnswersAndSilentCommands) {
                                       ENGINE_TIMEOUT);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, joined(UCI_HANDSHAKE) + "readyok\nreadyok\n" + joined(UCI_HANDSHAKE).substr(1) +
+    EXPECT_EQ(run.out, joined(UCI_HANDSHAKE) + "readyok\nreadyok\n" + joined(UCI_HANDSHAKE) +
                            "info string no such option: Hash\n"
                            "info string no such option: Clear Hash\n"
                            "info string no such option: \n"
@@ -82,8 +87,7 @@ TEST(UciProtocol, EveryLineIsUci) {
         "go depth 3",
     });
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "") << "the start-up line";
-    for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(is_uci_line(lines[i])) << "'" << lines[i] << "'";
+    for (const auto& line : lines) EXPECT_TRUE(is_uci_line(line)) << "'" << line << "'";
     EXPECT_EQ(best_moves(lines).size(), 7u);
     EXPECT_EQ(best_moves(lines).back(), "b7b8q") << "the promotion letter is lower case";
 }

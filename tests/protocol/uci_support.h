@@ -9,7 +9,7 @@
 #include "protocol/protocol_support.h"
 #include "support/engine_session.h"
 
-inline const std::vector<std::string> UCI_HANDSHAKE = {"", "id name rookery 1.1", "id author the rookery developers",
+inline const std::vector<std::string> UCI_HANDSHAKE = {"id name rookery 1.1", "id author the rookery developers",
                                                         "uciok"};
 
 inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
