@@ -1,4 +1,4 @@
-// Reading a "go" line.
+// Reading a "go" line, and the numbers of UCI commands.
 #include <algorithm>
 
 #include "frontend/uci/uci.h"
@@ -9,8 +9,9 @@ namespace {
 // Far beyond any clock or count, far from overflowing when added to.
 constexpr std::int64_t NUMBER_CAP = std::int64_t{1} << 50;
 
-// An optional sign and digits, nothing else; saturates at NUMBER_CAP.
-std::optional<std::int64_t> number(const std::string& text) {
+}  // namespace
+
+std::optional<std::int64_t> parse_number(const std::string& text) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
@@ -22,8 +23,6 @@ std::optional<std::int64_t> number(const std::string& text) {
     }
     return negative ? -value : value;
 }
-
-}  // namespace
 
 go_request parse_go(const std::vector<std::string>& words) {
     go_request request;
@@ -46,7 +45,7 @@ go_request parse_go(const std::vector<std::string>& words) {
         if (field == nullptr) continue;  // unknown words are passed over
         // A value that is no number is not taken: the word after the name is read again
         // as a word of its own. Asked for without a depth, perft has depth 0.
-        const auto value = i + 1 < words.size() ? number(words[i + 1]) : std::nullopt;
+        const auto value = i + 1 < words.size() ? parse_number(words[i + 1]) : std::nullopt;
         if (value) {
             *field = value;
             ++i;

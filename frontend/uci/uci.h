@@ -4,10 +4,13 @@
 // commands.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/common/time_plan.h"
+#include "moves/moves.h"
 
 // ---- Position ---------------------------------------------------------------------
 
@@ -21,9 +24,38 @@ extern bool uci_position_refused;
 // position stays as it was.
 bool set_uci_position(const std::vector<std::string>& words, std::string& why);
 
+// ---- Options ----------------------------------------------------------------------
+
+// The Ponder option: the interface's word that it may send "go ponder". A "go
+// ponder" is honoured whatever it says.
+extern bool ponder_option;
+
+// The "option name ..." lines of the handshake: Hash, Clear Hash, Threads, MultiPV,
+// Ponder, Move Overhead, Style.
+void list_options();
+// "setoption name N [value V]", the name in any case: sets the option (a number out
+// of range is clamped), or says in one "info string" line why not (no such option, a
+// value it cannot read, no memory for the table), the option unchanged.
+void set_option(const std::vector<std::string>& words);
+
 // ---- go ---------------------------------------------------------------------------
+
+// An optional sign and decimal digits, nothing else; saturates far beyond any clock,
+// count or option value. Nothing for any other text.
+std::optional<std::int64_t> parse_number(const std::string& text);
 
 go_request parse_go(const std::vector<std::string>& words);
 
 // Searches the current position as asked and answers with "bestmove".
 void uci_go(const go_request& request);
+
+// ---- Search output ------------------------------------------------------------------
+
+// "e2e4", a promotion with its lower-case letter ("e7e8q").
+std::string uci_move_text(const move_rec& move);
+// "nodes N nps N time MS" for a search `elapsed` milliseconds old.
+std::string counts_text(std::int64_t elapsed);
+// The "info depth ..." lines of a completed depth, one for each of pv_lines (with
+// "multipv K" when there are several): depth, seldepth, score, counts, hashfull and
+// the line, as far as it is legal.
+void report_depth(int depth, std::int64_t elapsed);

@@ -1,7 +1,6 @@
 // "go": the search under UCI limits, its info lines and the one bestmove.
 #include <string>
 
-#include "display/util.h"
 #include "frontend/frontend.h"
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
@@ -44,58 +43,16 @@ bool input_stops_search() {
     return stopped_by_input;
 }
 
-std::string move_text(const move_rec& move) {
-    char text[6] = {};
-    move_text(move, true, text);
-    return text;
-}
-
-// "cp 25", or "mate 3" when the side to move mates in three moves, "mate -2" when
-// it is mated in two. A side mated at ply p scores -(MATE_SCORE - p).
-std::string score_text(int score) {
-    if (score > MATE_THRESHOLD) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
-    if (score < -MATE_THRESHOLD) return "mate " + std::to_string(-((MATE_SCORE + score) / 2));
-    return "cp " + std::to_string(score);
-}
-
-bool is_generated(const move_rec& move) {
-    generate_moves();
-    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i)
-        if (same_move(move_list[i], move)) return true;
-    return false;
-}
-
-// " pv e2e4 e7e5 ...": the root line as far as it is legal, played out and taken
-// back, so that an interface never reads a move it would reject.
-std::string principal_variation() {
-    std::string text;
-    int made = 0;
-    for (int i = 0; i < pv_length[0] && ply < MAX_PLY - 1; ++i) {
-        if (!is_generated(pv[0][i]) || !make_move(pv[0][i])) break;
-        ++made;
-        text += " " + move_text(pv[0][i]);
-    }
-    while (made-- > 0) take_back();
-    return text.empty() ? "" : " pv" + text;
-}
-
-std::string counts_text(std::int64_t elapsed) {
-    const std::uint64_t per_second = nodes * 1000 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
-    return "nodes " + std::to_string(nodes) + " nps " + std::to_string(per_second) + " time " +
-           std::to_string(elapsed);
-}
-
-bool report_iteration(int depth, int score) {
+bool report_iteration(int depth, int) {
     const std::int64_t elapsed = milliseconds() - search_started_ms;
-    write_line("info depth " + std::to_string(depth) + " score " + score_text(score) + " " + counts_text(elapsed) +
-               principal_variation());
+    report_depth(depth, elapsed);
     return elapsed < plan.start_limit;
 }
 
 // "go infinite" answers only once told to stop, whatever the search found.
 void answer(const go_request& request, const move_rec& move) {
     if (request.infinite && !stopped_by_input) examine_search_input(judge_search_line, true);
-    write_line("bestmove " + (no_move(move) ? std::string("0000") : move_text(move)));
+    write_line("bestmove " + (no_move(move) ? std::string("0000") : uci_move_text(move)));
 }
 
 }  // namespace

@@ -13,15 +13,8 @@ namespace {
 void identify() {
     write_line(std::string("id name ") + ENGINE_NAME + " " + ENGINE_VERSION);
     write_line(std::string("id author ") + ENGINE_AUTHOR);
+    list_options();
     write_line("uciok");
-}
-
-// The engine offers no options: every name is unknown.
-void setoption(const std::vector<std::string>& words) {
-    std::string name;
-    for (std::size_t i = 1; i < words.size() && words[i] != "value"; ++i)
-        if (words[i] != "name" || i != 1) name += (name.empty() ? "" : " ") + words[i];
-    write_line("info string no such option: " + shown(name, 40));
 }
 
 void position(const std::vector<std::string>& words) {
@@ -49,7 +42,7 @@ bool handle(const input_line& line) {
     if (command == "uci") identify();
     else if (command == "isready") write_line("readyok");
     else if (command == "ucinewgame") return true;
-    else if (command == "setoption") setoption(words);
+    else if (command == "setoption") set_option(words);
     else if (command == "position") position(words);
     else if (command == "go") uci_go(parse_go(words));
     else if (command == "quit") return false;

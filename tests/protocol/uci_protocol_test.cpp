@@ -44,20 +44,19 @@ TEST(UciProtocol, OnlyAFirstCommandUciChoosesIt) {
 }
 
 // Commands that only answer or are accepted silently, and the one info string line
-// for everything the engine does not offer.
+// for an option the engine does not offer and for a command it does not know.
 TEST(UciProtocol, AnswersAndSilentCommands) {
     const engine_run run = run_engine({},
                                       "uci\nisready\nucinewgame\ndebug on\ndebug off\nregister later\nponderhit\n"
                                       "stop\n\n   \nisready\nuci\n"
                                       "setoption name Hash value 64\nsetoption name Clear Hash\nsetoption\n"
-                                      "bogus command\nquit\nisready\n",
+                                      "setoption name Contempt value 20\nbogus command\nquit\nisready\n",
                                       ENGINE_TIMEOUT);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, joined(UCI_HANDSHAKE) + "readyok\nreadyok\n" + joined(UCI_HANDSHAKE) +
-                           "info string no such option: Hash\n"
-                           "info string no such option: Clear Hash\n"
                            "info string no such option: \n"
+                           "info string no such option: Contempt\n"
                            "info string unknown command: bogus\n");
 }
 

@@ -9,8 +9,25 @@
 #include "protocol/protocol_support.h"
 #include "support/engine_session.h"
 
-inline const std::vector<std::string> UCI_HANDSHAKE = {"id name rookery 1.1", "id author the rookery developers",
-                                                        "uciok"};
+// The options, as "uci" lists them.
+inline const std::vector<std::string> UCI_OPTIONS = {
+    "option name Hash type spin default 220 min 1 max 65536",
+    "option name Clear Hash type button",
+    "option name Threads type spin default 1 min 1 max 1",
+    "option name MultiPV type spin default 1 min 1 max 256",
+    "option name Ponder type check default false",
+    "option name Move Overhead type spin default 10 min 0 max 5000",
+    "option name Style type combo default Classic var Classic var Strong",
+};
+
+// The answer to "uci": the engine's name and author, its options, "uciok".
+inline std::vector<std::string> uci_handshake() {
+    std::vector<std::string> lines = {"id name rookery 1.1", "id author the rookery developers"};
+    lines.insert(lines.end(), UCI_OPTIONS.begin(), UCI_OPTIONS.end());
+    lines.push_back("uciok");
+    return lines;
+}
+inline const std::vector<std::string> UCI_HANDSHAKE = uci_handshake();
 
 inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -69,7 +86,9 @@ inline long long info_value(const std::string& line, const std::string& name) {
 // Whether a line is one a GUI accepts from a UCI engine.
 inline bool is_uci_line(const std::string& line) {
     static const std::regex pattern(
-        R"((id (name|author) .+)|uciok|readyok|(bestmove ([a-h][1-8][a-h][1-8][qrbn]?|0000))|)"
-        R"((info string .*)|(info( (depth|nodes|nps|time) \d+| score (cp|mate) -?\d+)+( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?))");
+        R"((id (name|author) .+)|uciok|readyok|(option name .+ type (spin|check|button|combo)( .+)?)|)"
+        R"((bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?))|(info string .*)|)"
+        R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|time) \d+| score (cp|mate) -?\d+)+)"
+        R"(( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?))");
     return std::regex_match(line, pattern);
 }

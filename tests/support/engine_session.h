@@ -42,6 +42,8 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     // What the engine wrote to standard error (complete once it has exited).
     std::string error_output() const;
+    // The engine's process id, while it runs (for reading its memory use).
+    pid_t process_id() const { return child_; }
 
 private:
     // Appends what the engine has written, waiting at most this long for it.

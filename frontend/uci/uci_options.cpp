@@ -1,0 +1,148 @@
+// The UCI options: the table the handshake lists, and "setoption".
+#include <algorithm>
+#include <cctype>
+
+#include "frontend/common/input.h"
+#include "frontend/common/time_plan.h"
+#include "frontend/uci/uci.h"
+#include "search/search.h"
+
+bool ponder_option = false;
+
+namespace {
+
+// The kinds of option; the one combo is the playing style, its choices the styles.
+enum class option_kind { spin, check, button, style_combo };
+
+constexpr search_style STYLES[] = {search_style::classic, search_style::strong};
+
+struct uci_option {
+    const char* name;
+    option_kind kind;
+    std::int64_t default_value;  // spin: the number; check: 0 or 1
+    std::int64_t min, max;       // spin: the range
+    // Sets the option to the value read: for check 0 or 1, for the style the index of
+    // its choice in STYLES, for a button nothing.
+    void (*set)(std::int64_t value);
+};
+
+// A table just emptied or made is made resident, as the loop does at the start.
+void empty_table() {
+    clear_hash_table();
+    touch_hash_table();
+}
+
+void set_hash(std::int64_t megabytes) {
+    if (!resize_hash_table(static_cast<int>(megabytes))) {
+        write_line("info string option Hash: no memory for " + std::to_string(megabytes) + " MB, the table keeps its " +
+                   std::to_string(hash_table_megabytes()) + " MB");
+        return;
+    }
+    touch_hash_table();
+}
+
+void set_style(std::int64_t choice) {
+    const search_style chosen = STYLES[choice];
+    if (chosen == style) return;
+    // A search after the change is the chosen style's search in a fresh process.
+    style = chosen;
+    empty_table();
+}
+
+const uci_option OPTIONS[] = {
+    {"Hash", option_kind::spin, DEFAULT_HASH_MEGABYTES, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES, set_hash},
+    {"Clear Hash", option_kind::button, 0, 0, 0, [](std::int64_t) { empty_table(); }},
+    // The search runs on one thread: one is all there is to choose.
+    {"Threads", option_kind::spin, 1, 1, 1, [](std::int64_t) {}},
+    {"MultiPV", option_kind::spin, 1, 1, MAX_MULTI_PV, [](std::int64_t lines) { multi_pv = static_cast<int>(lines); }},
+    {"Ponder", option_kind::check, 0, 0, 1, [](std::int64_t on) { ponder_option = on != 0; }},
+    {"Move Overhead", option_kind::spin, DEFAULT_MOVE_OVERHEAD_MS, MIN_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS,
+     [](std::int64_t milliseconds) { move_overhead_ms = milliseconds; }},
+    {"Style", option_kind::style_combo, 0, 0, 0, set_style},
+};
+
+std::string lower_case(const std::string& text) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// The value text as the option reads it, or nothing (with the reason in `why`).
+std::optional<std::int64_t> read_value(const uci_option& option, const std::string& text, std::string& why) {
+    switch (option.kind) {
+        case option_kind::button:
+            return 0;
+        case option_kind::spin:
+            if (const auto number = parse_number(text)) return std::clamp(*number, option.min, option.max);
+            why = "not a number";
+            return std::nullopt;
+        case option_kind::check:
+            if (lower_case(text) == "true") return 1;
+            if (lower_case(text) == "false") return 0;
+            why = "neither true nor false";
+            return std::nullopt;
+        case option_kind::style_combo: {
+            search_style chosen = style;
+            if (style_from_name(text, chosen)) return chosen == search_style::strong ? 1 : 0;
+            why = "not one of its choices";
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void list_options() {
+    for (const uci_option& option : OPTIONS) {
+        std::string line = std::string("option name ") + option.name + " type ";
+        switch (option.kind) {
+            case option_kind::spin:
+                line += "spin default " + std::to_string(option.default_value) + " min " + std::to_string(option.min) +
+                        " max " + std::to_string(option.max);
+                break;
+            case option_kind::check:
+                line += std::string("check default ") + (option.default_value != 0 ? "true" : "false");
+                break;
+            case option_kind::button:
+                line += "button";
+                break;
+            case option_kind::style_combo:
+                // The default shown is the style in force: the command line's when the
+                // interface first asks.
+                line += std::string("combo default ") + style_name(style);
+                for (const search_style choice : STYLES) line += std::string(" var ") + style_name(choice);
+                break;
+        }
+        write_line(line);
+    }
+}
+
+void set_option(const std::vector<std::string>& words) {
+    // "setoption name N [value V]": the name and the value may hold blanks.
+    std::string name;
+    std::string value;
+    bool has_value = false;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (i == 1 && words[i] == "name") continue;
+        if (!has_value && words[i] == "value") {
+            has_value = true;
+            continue;
+        }
+        std::string& part = has_value ? value : name;
+        part += (part.empty() ? "" : " ") + words[i];
+    }
+    for (const uci_option& option : OPTIONS) {
+        if (lower_case(name) != lower_case(option.name)) continue;
+        std::string why;
+        const auto read = read_value(option, value, why);
+        if (!read) {
+            write_line(std::string("info string option ") + option.name + ": \"" + shown(value, 40) + "\" is " + why +
+                       ", the option is unchanged");
+            return;
+        }
+        option.set(*read);
+        return;
+    }
+    write_line("info string no such option: " + shown(name, 40));
+}
