@@ -17,6 +17,9 @@ struct go_request {
     std::optional<std::int64_t> nodes;
     std::optional<std::int64_t> perft;
     bool infinite = false;
+    // The interface's prediction of the opponent's move is made: think on it until the
+    // prediction comes true or is given up. The limits hold once it comes true.
+    bool ponder = false;
 };
 
 // The limits a search runs under, in milliseconds from its start: no new depth is

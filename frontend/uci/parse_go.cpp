@@ -28,8 +28,8 @@ go_request parse_go(const std::vector<std::string>& words) {
     go_request request;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word == "infinite") {
-            request.infinite = true;
+        if (word == "infinite" || word == "ponder") {
+            (word == "infinite" ? request.infinite : request.ponder) = true;
             continue;
         }
         std::optional<std::int64_t>* field = nullptr;

@@ -59,3 +59,6 @@ std::string counts_text(std::int64_t elapsed);
 // "multipv K" when there are several): depth, seldepth, score, counts, hashfull and
 // the line, as far as it is legal.
 void report_depth(int depth, std::int64_t elapsed);
+// " ponder e7e5": the reply the search expects to `best`, the move it plays, or
+// nothing when its line holds no legal second move.
+std::string ponder_text(const move_rec& best);

@@ -1,4 +1,4 @@
-// "go": the search under UCI limits, its info lines and the one bestmove.
+// "go": the search under UCI limits, pondering, and the one bestmove.
 #include <string>
 
 #include "frontend/frontend.h"
@@ -10,8 +10,13 @@
 
 namespace {
 
-// The running search's plan, for the report after each depth.
+// The running search's limits, in milliseconds from its start, for the report after
+// each depth; and those of the clock a ponder search takes on at "ponderhit".
 search_plan plan;
+search_plan clock_plan;
+// Set while the search thinks on the interface's predicted move ("go ponder"): no
+// time limit holds until "ponderhit".
+bool pondering = false;
 // Set when input (a "stop", a "quit", the end of the input) ended the search.
 bool stopped_by_input = false;
 
@@ -31,16 +36,35 @@ line_use judge_search_line(const input_line& line) {
         write_line("readyok");
         return line_use::dropped;
     }
-    if (word == "ponderhit" && go_kept) return line_use::later;
-    if (word.empty() || word == "debug" || word == "register" || word == "ponderhit") return line_use::dropped;
+    if (word == "ponderhit") return go_kept ? line_use::later : line_use::event;
+    if (word.empty() || word == "debug" || word == "register") return line_use::dropped;
     if (word == "go") go_kept = true;
     return line_use::later;
 }
 
+// The prediction came true: the clock of the "go" runs from now. Nothing for a search
+// that was not pondering.
+void ponderhit() {
+    if (!pondering) return;
+    pondering = false;
+    const std::int64_t now = milliseconds() - search_started_ms;
+    const auto from_now = [now](std::int64_t limit) { return limit == NO_TIME_LIMIT ? limit : now + limit; };
+    plan.start_limit = from_now(clock_plan.start_limit);
+    plan.stop_limit = from_now(clock_plan.stop_limit);
+    stop_limit_ms = plan.stop_limit;
+}
+
 bool input_stops_search() {
-    if (!input_pending()) return false;
-    if (examine_search_input(judge_search_line, false) == search_news::ends) stopped_by_input = true;
-    return stopped_by_input;
+    while (input_pending()) {
+        const search_news news = examine_search_input(judge_search_line, false);
+        if (news == search_news::none) break;
+        if (news == search_news::ends) {
+            stopped_by_input = true;
+            return true;
+        }
+        ponderhit();
+    }
+    return false;
 }
 
 bool report_iteration(int depth, int) {
@@ -49,10 +73,15 @@ bool report_iteration(int depth, int) {
     return elapsed < plan.start_limit;
 }
 
-// "go infinite" answers only once told to stop, whatever the search found.
+// "go infinite" answers only once told to stop, and a ponder search only once its
+// prediction came true or it is told to stop, whatever the search found.
 void answer(const go_request& request, const move_rec& move) {
-    if (request.infinite && !stopped_by_input) examine_search_input(judge_search_line, true);
-    write_line("bestmove " + (no_move(move) ? std::string("0000") : uci_move_text(move)));
+    while (!stopped_by_input && (request.infinite || pondering)) {
+        if (examine_search_input(judge_search_line, true) == search_news::ends) stopped_by_input = true;
+        else ponderhit();
+    }
+    if (no_move(move)) write_line("bestmove 0000");
+    else write_line("bestmove " + uci_move_text(move) + ponder_text(move));
 }
 
 }  // namespace
@@ -68,6 +97,7 @@ void uci_go(const go_request& request) {
         else perft_divide(static_cast<int>(*request.perft));
         return;
     }
+    pondering = request.ponder;
     if (uci_position_refused) {
         answer(request, move_rec{});
         return;
@@ -79,7 +109,9 @@ void uci_go(const go_request& request) {
         return;
     }
 
-    plan = plan_search(request, side);
+    clock_plan = plan_search(request, side);
+    plan = clock_plan;
+    if (pondering) plan.start_limit = plan.stop_limit = NO_TIME_LIMIT;
     max_depth = plan.depth;
     max_time = 1 << 25;  // the whole-second clock is the xboard loop's; this search polls
     node_limit = plan.nodes;

@@ -1,4 +1,5 @@
-// What a UCI search reports: the "info" lines of each depth and the counts.
+// What a UCI search reports: the "info" lines of each depth, the counts, and the
+// move a "bestmove" offers to ponder on.
 #include "display/util.h"
 #include "frontend/common/input.h"
 #include "frontend/uci/uci.h"
@@ -61,4 +62,17 @@ void report_depth(int depth, std::int64_t elapsed) {
         const std::string rank = pv_line_count > 1 ? " multipv " + std::to_string(k + 1) : "";
         write_line(depths + rank + " score " + score_text(pv_lines[k].score) + counts + line_text(pv_lines[k]));
     }
+}
+
+std::string ponder_text(const move_rec& best) {
+    // Row 0 is the line the search stands by when it begins with the move played (a
+    // search cut off before its depth recorded a line leaves only that move there);
+    // otherwise the best line of the last depth.
+    const pv_line row = pv_line_from_row(0);
+    const pv_line* line = nullptr;
+    if (row.length >= 2 && same_move(row.moves[0], best)) line = &row;
+    else if (pv_line_count > 0 && pv_lines[0].length >= 2 && same_move(pv_lines[0].moves[0], best)) line = &pv_lines[0];
+    if (line == nullptr) return "";
+    const std::vector<move_rec> legal = legal_part(line->moves, 2);
+    return legal.size() == 2 ? " ponder " + uci_move_text(legal[1]) : "";
 }

@@ -271,7 +271,7 @@ private:
                 result.mate_in = starts_with(score, "mate ") ? std::stoi(score.substr(5)) : 0;
             }
             if (starts_with(*line, "bestmove ")) {
-                result.move = line->substr(9);
+                result.move = bestmove_of(*line);
                 return result;
             }
         }

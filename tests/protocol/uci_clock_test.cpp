@@ -63,7 +63,7 @@ game_on_the_clock play_on_the_clock(const time_control& control, int plies) {
         thinking += taken_ms;
         game.longest_think_ms = std::max(game.longest_think_ms, taken_ms);
         ++game.moves_played;
-        const std::string move = answer->substr(9);
+        const std::string move = bestmove_of(*answer);
         if (move == "0000") {  // mate or stalemate
             game.game_over = true;
             break;

@@ -44,7 +44,7 @@ TEST(UciInput, StopEndsAnInfiniteSearchAtOnce) {
     const auto answer = engine.read_until_prefix("bestmove", ENGINE_TIMEOUT);
     ASSERT_TRUE(answer);
     EXPECT_LT(seconds_now() - sent, 0.050);
-    EXPECT_TRUE(is_start_position_move(answer->substr(9))) << *answer;
+    EXPECT_TRUE(is_start_position_move(bestmove_of(*answer))) << *answer;
     // A stop with no search under way is passed over: still one bestmove.
     engine.send("stop");
     engine.send("quit");
@@ -128,7 +128,7 @@ TEST(UciInput, OtherCommandsWaitForTheSearchToAnswer) {
     ASSERT_EQ(answers.size(), 4u) << testing::PrintToString(engine.lines());
     EXPECT_EQ(answers[0], "readyok") << "answered while the first search ran";
     EXPECT_TRUE(starts_with(answers[1], "info depth 6")) << "the first search ran to its depth";
-    EXPECT_TRUE(is_start_position_move(answers[2].substr(9))) << answers[2];
+    EXPECT_TRUE(is_start_position_move(bestmove_of(answers[2]))) << answers[2];
     const char from_rank = answers[3].size() > 10 ? answers[3][10] : ' ';
     EXPECT_TRUE(from_rank == '7' || from_rank == '8') << "a Black move is expected: " << answers[3];
 }

@@ -132,7 +132,7 @@ TEST(UciSearch, BadValuesStillGiveOneLegalBestmove) {
         {"go winc 100 binc 100 depth 2", true},
         {"go btime 1 depth 2", true},
         {"go searchmoves e2e4 d2d4 depth 2", true},
-        {"go ponder depth 2", true},
+        {"go ponder depth 2", false},
         {"go mate 3 depth 2", true},
         {"go depth 2 bogus 17 wtime", true},
         {"go", false},
@@ -187,7 +187,7 @@ TEST(UciSearch, AnyBudgetGivesALegalMove) {
     engine.send("stop");
     const auto answer = engine.read_until_prefix("bestmove", ENGINE_TIMEOUT);
     ASSERT_TRUE(answer);
-    EXPECT_EQ(legal[0].count(answer->substr(9)), 1u) << *answer;
+    EXPECT_EQ(legal[0].count(bestmove_of(*answer)), 1u) << *answer;
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
 }

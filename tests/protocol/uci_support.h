@@ -2,6 +2,7 @@
 // it, and reading its answers back.
 #pragma once
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -61,10 +62,23 @@ inline std::vector<std::string> lines_starting(const std::vector<std::string>& l
     return found;
 }
 
+// The move of a bestmove line ("e2e4" of "bestmove e2e4 ponder e7e5").
+inline std::string bestmove_of(const std::string& line) {
+    const std::string rest = line.substr(std::min<std::size_t>(line.size(), 9));
+    return rest.substr(0, rest.find(' '));
+}
+
+// The move the engine would ponder on after a bestmove line ("e7e5" of "bestmove e2e4
+// ponder e7e5"), or "" when it offers none.
+inline std::string ponder_move_of(const std::string& line) {
+    const auto at = line.find(" ponder ");
+    return at == std::string::npos ? "" : line.substr(at + 8);
+}
+
 // The moves of the bestmove lines, in order.
 inline std::vector<std::string> best_moves(const std::vector<std::string>& lines) {
     std::vector<std::string> moves;
-    for (const auto& line : lines_starting(lines, "bestmove ")) moves.push_back(line.substr(9));
+    for (const auto& line : lines_starting(lines, "bestmove ")) moves.push_back(bestmove_of(line));
     return moves;
 }
 
@@ -87,7 +101,7 @@ inline long long info_value(const std::string& line, const std::string& name) {
 inline bool is_uci_line(const std::string& line) {
     static const std::regex pattern(
         R"((id (name|author) .+)|uciok|readyok|(option name .+ type (spin|check|button|combo)( .+)?)|)"
-        R"((bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?))|(info string .*)|)"
+        R"((bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?))|(info string .*)|)"
         R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|time) \d+| score (cp|mate) -?\d+)+)"
         R"(( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?))");
     return std::regex_match(line, pattern);
