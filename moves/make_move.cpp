@@ -23,12 +23,6 @@ struct check_state {
 };
 check_state check_states[MOVE_HISTORY_SIZE + 1];
 
-inline bool side_to_move_in_check() {
-    check_state& state = check_states[hply];
-    if (state.known && state.hash == hash && state.side == side) return state.in_check;
-    state = {hash, side, true, in_check(side)};
-    return state.in_check;
-}
 
 // For a mover that was not in check and moved a piece other than its king, not en
 // passant: the move can only have exposed its king along the line through the
@@ -118,6 +112,13 @@ inline void remove_from_list(piece_rec* entry, int colour) {
 
 }  // namespace
 
+bool side_to_move_in_check() {
+    check_state& state = check_states[hply];
+    if (state.known && state.hash == hash && state.side == side) return state.in_check;
+    state = {hash, side, true, in_check(side)};
+    return state.in_check;
+}
+
 std::uint32_t hash_after(const move_rec& move) {
     return hash ^ hash_change(move, board[move.from]->type, board[move.to]->type);
 }
@@ -158,6 +159,7 @@ std::int16_t make_move(move_rec move) {
         record.captured = 0;
     }
 
+    record.moved = moving->type;
     const bool king_move = moving->type == (mover == WHITE ? KING : -KING);
     board[move.to] = moving;
     moving->location = move.to;
@@ -244,6 +246,14 @@ std::int16_t take_back() {
 void forget_check_state() { check_states[hply].known = false; }
 
 void forget_history() {
+    half_move_clock = current_half_move_clock();
     hply = 0;
     forget_check_state();
+}
+
+std::int32_t current_half_move_clock() {
+    for (int i = hply - 1; i >= 0; --i)
+        if (irreversible(move_hist_list[i])) return hply - 1 - i;
+    const std::int64_t clock = std::int64_t{half_move_clock} + hply;
+    return clock > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(clock);
 }

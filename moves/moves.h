@@ -117,6 +117,10 @@ std::int16_t attacked(std::int32_t square);
 // colour, and sets side back.
 bool in_check(int colour);
 
+// Whether the side to move is in check, as make_move remembers it for the position at
+// each history depth: asked again of the same position, it costs no attack scan.
+bool side_to_move_in_check();
+
 // ---- Making and taking back moves ---------------------------------------------------
 
 struct hist_rec {
@@ -129,7 +133,14 @@ struct hist_rec {
     std::int32_t ep_capture;
     std::int16_t castle;
     std::uint32_t hash;         // the hash before the move
+    std::int32_t moved;         // signed code of the piece that moved, as it was before the move
 };
+
+// A capture or a pawn move: no position before it can come again after it, and the
+// half-move clock starts again.
+inline bool irreversible(const hist_rec& record) {
+    return record.captured != 0 || record.moved == PAWN || record.moved == -PAWN;
+}
 
 constexpr int MOVE_HISTORY_SIZE = 600;
 
@@ -147,10 +158,16 @@ std::uint32_t hash_after(const move_rec& move);
 // Undoes the last move made. Precondition: hply > 0.
 std::int16_t take_back();
 
-// The position as it stands becomes the start of the history: hply is 0 and the
-// moves made so far can no longer be taken back. A game of any length can go on this
-// way with the whole history left to the search.
+// The position as it stands becomes the start of the history: hply is 0, the
+// half-move clock is the position's own, and the moves made so far can no longer be
+// taken back. A game of any length can go on this way with the whole history left
+// to the search.
 void forget_history();
+
+// The half-move clock of the position as it stands: the plies since the last capture
+// or pawn move in the history, or, where the history holds none, half_move_clock (the
+// clock of the position the history starts from) and every ply since (saturating).
+std::int32_t current_half_move_clock();
 
 // make_move remembers whether the side to move is in check at each history depth;
 // whatever replaces the position other than by make_move and take_back (reading a

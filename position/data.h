@@ -62,6 +62,8 @@ extern std::int32_t kings[2];
 extern std::int16_t side;           // colour to move; the other is always 1 - side
 extern std::int32_t ep_location;    // square passed over by the last double push, or 0
 extern std::uint8_t board_status;   // castling rights, the bits above
+// The half-move clock of the position the move history starts from (hply 0); the
+// position as it stands has current_half_move_clock() (moves/moves.h).
 extern std::int32_t half_move_clock;
 extern std::int32_t full_move_number;
 extern std::int32_t ply;            // depth below the search root

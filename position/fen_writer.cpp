@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/util.h"
+#include "moves/moves.h"
 #include "position/data.h"
 
 void board_letters(char (&letters)[64]) {
@@ -52,7 +53,8 @@ std::string position_fen() {
         text += " -";
     }
     // A FEN read leniently may carry clocks no FEN can hold; what is written is valid.
-    const int half_moves = half_move_clock < 0 ? 0 : half_move_clock;
+    const int clock = current_half_move_clock();
+    const int half_moves = clock < 0 ? 0 : clock;
     const int full_moves = full_move_number < 1 ? 1 : full_move_number;
     return text + " " + std::to_string(half_moves) + " " + std::to_string(full_moves);
 }

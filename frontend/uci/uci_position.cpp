@@ -1,4 +1,5 @@
 // "position": a start position, then the game's moves played on it one by one.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -31,9 +32,14 @@ int find_move(const std::string& text) {
 
 std::int32_t plus_one(std::int32_t count) { return count < INT32_MAX ? count + 1 : count; }
 
-// Plays one move of the list and makes the position reached the start of the
-// history, so that no game is too long for it. The clocks are kept as a FEN of the
-// position reached would give them.
+// The history keeps the moves since the last capture or pawn move, which the search
+// needs to know a repeated position, but never more than the fifty-move rule's
+// hundred plies: past them every position is a draw whatever came before, and no
+// game is too long for the history.
+constexpr int HISTORY_KEPT = 100;
+
+// Plays one move of the list. After a capture or a pawn move, and once the history
+// holds HISTORY_KEPT moves, the position reached becomes the start of the history.
 bool play(const std::string& text, std::string& why) {
     if (!well_formed(text)) {
         why = "malformed move " + shown(text, 16);
@@ -44,16 +50,12 @@ bool play(const std::string& text, std::string& why) {
         why = "illegal move " + text;
         return false;
     }
-    const move_rec move = move_list[index];
-    const int moving = board[move.from]->type;
-    const bool irreversible = moving == PAWN || moving == -PAWN || board[move.to]->type != EMPTY;
-    if (!make_move(move)) {
+    if (!make_move(move_list[index])) {
         why = "illegal move " + text;
         return false;
     }
-    half_move_clock = irreversible ? 0 : plus_one(half_move_clock);
     if (side == WHITE) full_move_number = plus_one(full_move_number);
-    forget_history();
+    if (irreversible(move_hist_list[hply - 1]) || hply >= HISTORY_KEPT) forget_history();
     refresh_root_moves();
     return true;
 }
@@ -77,10 +79,15 @@ bool set_uci_position(const std::vector<std::string>& words, std::string& why) {
         return false;
     }
 
+    // The moves played on the new position overwrite the history's records: a refusal
+    // puts back those of the position that stays.
     position_snapshot previous;
     save_position(previous);
+    static hist_rec previous_history[MOVE_HISTORY_SIZE];
+    std::copy(move_hist_list, move_hist_list + previous.hply, previous_history);
     const auto refuse = [&](const std::string& reason) {
         restore_position(previous);
+        std::copy(previous_history, previous_history + previous.hply, move_hist_list);
         refresh_root_moves();
         why = reason;
         return false;

@@ -326,6 +326,38 @@ TEST(MakeMove, CastlingRights) {
     }
 }
 
+// The clock of the position as it stands: the FEN's clock plus the moves since, or
+// the moves since the last capture or pawn move; taking moves back and forgetting
+// the history keep it.
+TEST(MakeMove, TheHalfMoveClockCountsFromTheLastCaptureOrPawnMove) {
+    struct clock_step {
+        const char* move;
+        int clock;
+    };
+    load_position("4k3/8/8/3p4/8/2N5/8/R3K3 w Q - 7 30");
+    EXPECT_EQ(current_half_move_clock(), 7);
+    const clock_step steps[] = {{"a1a2", 8}, {"e8e7", 9}, {"c3b5", 10}, {"d5d4", 0},
+                                {"a2a3", 1}, {"e7d7", 2}, {"b5d4", 0}, {"d7e7", 1}};
+    for (const clock_step& step : steps) {
+        ASSERT_EQ(make_named(step.move), 1) << step.move;
+        EXPECT_EQ(current_half_move_clock(), step.clock) << step.move;
+        EXPECT_EQ(irreversible(move_hist_list[hply - 1]), step.clock == 0) << step.move;
+    }
+    take_back();
+    take_back();
+    take_back();
+    EXPECT_EQ(current_half_move_clock(), 1);
+    forget_history();
+    EXPECT_EQ(hply, 0);
+    EXPECT_EQ(current_half_move_clock(), 1);
+    EXPECT_EQ(half_move_clock, 1);
+
+    // A clock no game can reach stays where it is.
+    load_position("4k3/8/8/8/8/8/8/R3K3 w - - 2147483647 30");
+    ASSERT_EQ(make_named("a1a2"), 1);
+    EXPECT_EQ(current_half_move_clock(), 2147483647);
+}
+
 // ---- The whole-tree walk ---------------------------------------------------------
 
 namespace {
