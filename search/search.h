@@ -32,7 +32,7 @@ struct hash_entry {
     std::int32_t depth;
     std::int32_t flag;
     std::int32_t value;  // from the view of the side to move; mates counted from this node
-    move_rec best;       // reserved: nothing writes or reads it
+    move_rec best;       // the Strong style's best move here; the classic search leaves it alone
 };
 
 // The table's size is set in megabytes of 1,000,000 bytes, the unit of the UCI
@@ -83,8 +83,18 @@ int hash_full_permille();
 // first touch of its pages (the table is otherwise touched only as searches use it).
 void touch_hash_table();
 
+// Whether the entry of the current position answers a search of `depth` plies in
+// the window (alpha, beta), and with what value: its exact value, alpha for an upper
+// bound at or below alpha, beta for a lower bound at or above beta.
+bool probe_hash(int depth, int alpha, int beta, int& value);
+// probe_hash's value, or HASH_MISS.
 int ProbeHash(int depth, int alpha, int beta);
 void RecordHash(int depth, int value, int flag);
+// RecordHash that also keeps the best move found (the Strong style's table move).
+void RecordHash(int depth, int value, int flag, const move_rec& best);
+// The best move kept for the current position, or no move when its slot holds another
+// position or none was kept. Not necessarily legal here: the key can collide.
+move_rec hash_move();
 
 // Starts reading the slot the position after `move` will probe, without making it.
 inline void prefetch_slot_after(const move_rec& move) { __builtin_prefetch(&hash_table[hash_slot(hash_after(move))]); }
@@ -263,6 +273,11 @@ bool style_from_name(const std::string& name, search_style& chosen);
 int NegaMaxQuiescent(int alpha, int beta);
 int NegaMax(int depth, int alpha, int beta);
 int NegaScout(int depth, int alpha, int beta);
+
+// One iteration of the deepening, `depth` plies from the root, in the chosen style:
+// the classic NegaMax in the full window, or the Strong style's search in a window
+// around `previous_score`, the last depth's score. Returns the root's score.
+int search_iteration(int depth, int previous_score);
 
 // Iterative deepening within max_depth and max_time; leaves the last root move that
 // raised alpha in pv[0][0] (from and to 0 when there is none) and the position as it

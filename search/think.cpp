@@ -5,6 +5,7 @@
 #include "display/util.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
+#include "strong/strong.h"
 
 std::int32_t selective_depth = 0;
 
@@ -20,6 +21,11 @@ bool print_search_line(int depth, int score) {
 }  // namespace
 
 void think() { deepen(print_search_line); }
+
+int search_iteration(int depth, int previous_score) {
+    if (style == search_style::strong) return strong::root_search(depth, previous_score);
+    return NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
+}
 
 bool mate_proved(int score, int depth) {
     if (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD) return false;
@@ -59,7 +65,9 @@ void search_lines(int depth, int lines, int& searched) {
         if (lines > 1 && searched < pv_line_count) pv_row_from_line(pv_lines[searched]);
         excluded_root_move_count = searched;
         follow_pv = 1;
-        const int score = NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
+        // Each line is searched around its score of the previous depth.
+        const int previous_score = searched < pv_line_count ? pv_lines[searched].score : 0;
+        const int score = search_iteration(depth, previous_score);
         depth_lines[searched] = pv_line_from_row(score);
         if (searched + 1 < lines) excluded_root_moves[searched] = pv[0][0];
     }
@@ -79,6 +87,7 @@ void deepen(iteration_report after_iteration) {
     int lines = 1;
     int searched = 0;
     pv_line_count = 0;
+    const std::int32_t root_hply = hply;
     try {
         start_time = getTime();
         nodes = 0;
@@ -98,10 +107,12 @@ void deepen(iteration_report after_iteration) {
             if (mate_proved(score, depth) || !go_on) break;
         }
     } catch (const search_timeout&) {
-        // Abandoned for time: the moves still made are taken back; pv[0][0] keeps the
-        // last root move that raised alpha, unless the depth's first line, searched
-        // over every move, is done: then its move.
-        while (ply > 0) take_back();
+        // Abandoned for time: the moves still made are taken back (a null move of the
+        // Strong style's, which makes no record, goes with the move before it);
+        // pv[0][0] keeps the last root move that raised alpha, unless the depth's
+        // first line, searched over every move, is done: then its move.
+        while (hply > root_hply) take_back();
+        ply = 0;
         excluded_root_move_count = 0;
         if (searched > 0) pv_row_from_line(depth_lines[0]);
     }

@@ -81,20 +81,34 @@ int lowest_score() { return -(MATE_SCORE - ply - 2); }
 
 }  // namespace
 
-int ProbeHash(int depth, int alpha, int beta) {
+bool probe_hash(int depth, int alpha, int beta, int& value) {
     const hash_entry& entry = hash_table[hash_slot(hash)];
-    if (entry.key != hash || entry.depth < depth) return HASH_MISS;
+    if (entry.key != hash || entry.depth < depth) return false;
     // A bound may lie beyond every score of the node (a window edge that a mate
     // elsewhere in the tree had narrowed), which bounds nothing and is harmless. But
     // whatever a slot holds, another position's entry under the same key included,
     // no value read may claim more than the node can score: an exact value is kept
     // within the node's scores, an upper bound no lower than its lowest and a lower
     // bound no higher than its highest.
-    const int value = from_table(entry.value);
-    if (entry.flag == HASH_EXACT) return std::clamp(value, lowest_score(), highest_score());
-    if (entry.flag == HASH_ALPHA && std::max(value, lowest_score()) <= alpha) return alpha;
-    if (entry.flag == HASH_BETA && std::min(value, highest_score()) >= beta) return beta;
-    return HASH_MISS;
+    const int stored = from_table(entry.value);
+    if (entry.flag == HASH_EXACT) {
+        value = std::clamp(stored, lowest_score(), highest_score());
+        return true;
+    }
+    if (entry.flag == HASH_ALPHA && std::max(stored, lowest_score()) <= alpha) {
+        value = alpha;
+        return true;
+    }
+    if (entry.flag == HASH_BETA && std::min(stored, highest_score()) >= beta) {
+        value = beta;
+        return true;
+    }
+    return false;
+}
+
+int ProbeHash(int depth, int alpha, int beta) {
+    int value = HASH_MISS;
+    return probe_hash(depth, alpha, beta, value) ? value : HASH_MISS;
 }
 
 // Always replaces whatever the slot held.
@@ -104,6 +118,16 @@ void RecordHash(int depth, int value, int flag) {
     entry.value = to_table(value);
     entry.flag = flag;
     entry.depth = depth;
+}
+
+void RecordHash(int depth, int value, int flag, const move_rec& best) {
+    RecordHash(depth, value, flag);
+    hash_table[hash_slot(hash)].best = best;
+}
+
+move_rec hash_move() {
+    const hash_entry& entry = hash_table[hash_slot(hash)];
+    return entry.key == hash ? entry.best : move_rec{};
 }
 
 bool resize_hash_table(int megabytes) {

@@ -19,9 +19,10 @@ void it_main(int depth) {
     const std::int64_t started = getTime();
     const auto clock_started = std::chrono::steady_clock::now();
     clear_pv();
+    int score = 0;
     for (int iteration = 1; iteration <= max_depth; ++iteration) {
         follow_pv = 1;
-        const int score = NegaMax(iteration, -ROOT_BOUND, ROOT_BOUND);
+        score = search_iteration(iteration, score);
         std::printf("depth=%d x=%d\n", iteration, score);
         showPV();
         std::printf("*****\n");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/protocol_support.h"
+#include "support/engine_session.h"
 
 namespace {
 
@@ -43,13 +44,47 @@ game_record play_against_itself(const std::string& fen, unsigned seed) {
     return game;
 }
 
-// Plays a game and checks it, move by move, against stockfish.
-void check_self_play(const std::string& stockfish, const std::string& fen, unsigned seed) {
-    const game_record game = play_against_itself(fen, seed);
-    ASSERT_FALSE(game.moves.empty());
-    if (game.result.empty()) {
-        EXPECT_EQ(game.moves.size(), static_cast<std::size_t>(PLIES));
+// The Strong style plays itself over UCI on a clock of a second and 10 ms a move a
+// side, as a tournament runner would send it: the whole game in every "position",
+// the clocks in every "go". The game ends at "bestmove 0000" (mate or stalemate);
+// the result is named as the xboard loop would name it.
+game_record play_strong_on_the_clock(const std::string& fen, int plies) {
+    engine_session engine({"--style", "strong"});
+    engine.send("uci");
+    EXPECT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
+    game_record game;
+    std::int64_t clock[2] = {1000, 1000};
+    const bool white_starts = fen.empty() || fen.find(" w ") != std::string::npos;
+    std::string moves;
+    for (int i = 0; i < plies; ++i) {
+        const int mover = (i % 2 == 0) == white_starts ? 0 : 1;
+        engine.send((fen.empty() ? "position startpos" : "position fen " + fen) + (moves.empty() ? "" : " moves" + moves));
+        const double started = seconds_now();
+        engine.send("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) +
+                    " winc 10 binc 10");
+        const auto best = engine.read_until_prefix("bestmove ", ENGINE_TIMEOUT);
+        EXPECT_TRUE(best) << "no bestmove at ply " << i + 1;
+        if (!best) break;
+        clock[mover] += 10 - static_cast<std::int64_t>((seconds_now() - started) * 1000);
+        EXPECT_GT(clock[mover], 0) << "lost on time at ply " << i + 1;
+        // "bestmove e2e4" or "bestmove e2e4 ponder e7e5".
+        const std::string move = best->substr(9, best->find(' ', 9) - 9);
+        if (move == "0000") {
+            game.result = "over";
+            break;
+        }
+        game.moves.push_back(move);
+        moves += " " + move;
     }
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    EXPECT_EQ(engine.error_output(), "");
+    return game;
+}
+
+// Checks a game, move by move, against stockfish: every move legal, and the game over
+// exactly when the engine said so (with the result it named, when it named one).
+void check_game(const std::string& stockfish, const std::string& fen, const game_record& game) {
 
     const std::string start = fen.empty() ? "position startpos" : "position fen " + fen;
     std::vector<std::string> positions;
@@ -67,7 +102,7 @@ void check_self_play(const std::string& stockfish, const std::string& fen, unsig
 
     const bool game_over = legal.back().empty();
     EXPECT_EQ(game_over, !game.result.empty()) << "after" << moves_so_far << ": " << game.result;
-    if (!game_over) return;
+    if (!game_over || game.result == "over") return;
 
     // Mate or stalemate: stockfish's diagram names the checkers.
     const engine_run shown = run_program(stockfish, {}, "uci\n" + positions.back() + "\nd\nquit\n", 60.0);
@@ -80,6 +115,16 @@ void check_self_play(const std::string& stockfish, const std::string& fen, unsig
                                  : white_to_move ? "0-1 {Black mates}"
                                                  : "1-0 {White mates}";
     EXPECT_EQ(game.result, expected);
+}
+
+// Plays a game and checks it, move by move, against stockfish.
+void check_self_play(const std::string& stockfish, const std::string& fen, unsigned seed) {
+    const game_record game = play_against_itself(fen, seed);
+    ASSERT_FALSE(game.moves.empty());
+    if (game.result.empty()) {
+        EXPECT_EQ(game.moves.size(), static_cast<std::size_t>(PLIES));
+    }
+    check_game(stockfish, fen, game);
 }
 
 }  // namespace
@@ -103,5 +148,20 @@ TEST(SelfPlayLegality, EveryMoveOfTheEngineIsLegal) {
     for (const auto& game : games) {
         SCOPED_TRACE(game.fen.empty() ? "the start position" : game.fen);
         check_self_play(stockfish, game.fen, game.seed);
+    }
+}
+
+// The Strong style's games run longer than the UCI history keeps (a hundred plies
+// since the last capture or pawn move) and through its pruning, null moves and
+// draws by repetition.
+TEST(SlowSelfPlayLegality, EveryMoveOfTheStrongStyleOnTheClockIsLegal) {
+    REQUIRE_STOCKFISH(stockfish);
+    for (const std::string& fen : {std::string(), std::string("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"),
+                                    std::string("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"),
+                                    std::string("4k3/8/8/8/8/8/8/4K2R w K - 0 1")}) {
+        SCOPED_TRACE(fen.empty() ? "the start position" : fen);
+        const game_record game = play_strong_on_the_clock(fen, 260);
+        ASSERT_FALSE(game.moves.empty());
+        check_game(stockfish, fen, game);
     }
 }

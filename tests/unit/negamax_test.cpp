@@ -61,11 +61,6 @@ TEST(NegaMax, AtDepthOneTheCaptureSearchDoesNotSeeMateInOne) {
 
 // Mates for the side to move in 1, 2 and 3, and a side mated in 1, each with a single
 // quickest first move (checked against an independent engine).
-struct mate_case {
-    const char* fen;
-    int plies;          // to the mate, counted from the root
-    const char* first;  // the only move that mates this fast
-};
 const mate_case mates[] = {
     {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, "a1a8"},
     {"r7/8/8/8/8/6k1/8/7K b - - 0 1", 1, "a8a1"},

@@ -25,6 +25,13 @@ inline constexpr const char* TACTICAL_FEN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2
 // A quieter middlegame with a knight deep in White's camp.
 inline constexpr const char* MIDDLEGAME_FEN = "2r2rk1/5ppp/pp6/2q5/2P1pP2/3QPRnP/P5P1/B1R3K1 w - - 1 1";
 
+// A position with a mate: the plies to it from the root and the first move of it.
+struct mate_case {
+    const char* fen;
+    int plies;          // to the mate, counted from the root
+    const char* first;  // the only move that mates this fast
+};
+
 // Everything a search must give back as it found it: what stands on every square,
 // the side to move, rights, en-passant square, clocks, kings, counts, ply, hply and
 // hash. Piece-list order is left out on purpose: a capture taken back re-enters its

@@ -93,12 +93,6 @@ TEST(Think, IterationsStopAtThePlyLimitWhateverTheDepthLimit) {
     }
 }
 
-struct mate_case {
-    const char* fen;
-    int plies;
-    const char* first;
-};
-
 TEST(Think, DeepeningEndsAtTheFirstDepthThatSeesTheMate) {
     const mate_case mates[] = {
         {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, "a1a8"},

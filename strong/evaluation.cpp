@@ -1,0 +1,233 @@
+// The Strong style's static evaluation: material and piece squares blended by game
+// phase, mobility, king safety, the bishop pair, rooks on open files, the pawns'
+// structure, and the endgame's knowledge of drawn material and the lone king.
+#include <array>
+#include <cstring>
+
+#include "moves/attack_tables.h"
+#include "strong/strong.h"
+
+namespace strong {
+
+namespace {
+
+using namespace attack_tables;
+
+// Material and piece-square values together, from White's view: by signed code + 7
+// and 0x88 square. Filled from the weights by prepare_evaluation.
+phase_score piece_square[15][BOARD_SLOTS];
+bool prepared = false;
+
+// What each kind adds to the game phase: 24 with all the pieces on the board, 0
+// with none but kings and pawns.
+constexpr int phase_weight[KIND_COUNT] = {0, 1, 1, 2, 4, 0};
+constexpr int FULL_PHASE = 24;
+
+constexpr int knight_steps[8] = {14, 31, 33, 18, -14, -31, -33, -18};
+constexpr int bishop_steps[4] = {15, 17, -15, -17};
+constexpr int rook_steps[4] = {16, 1, -16, -1};
+constexpr int queen_steps[8] = {16, 1, -16, -1, 15, 17, -15, -17};
+
+// Indexed by code & 31, as attack_tables does: the kind of each piece code.
+constexpr int make_kind(int magnitude) {
+    switch (magnitude) {
+        case PAWN: return PAWN_KIND;
+        case KNIGHT: return KNIGHT_KIND;
+        case BISHOP: return BISHOP_KIND;
+        case ROOK: return ROOK_KIND;
+        case QUEEN: return QUEEN_KIND;
+        default: return KING_KIND;
+    }
+}
+
+// Whether the square is the king's own or one next to it.
+inline bool near_king(int king, int square) {
+    return square == king || (kinds_between(king, square) & KING_ATTACK) != 0;
+}
+
+// One colour's attacks, as the king-safety term gathers them.
+struct attack_tally {
+    int weight = 0;     // attacked squares around the enemy king, by attacker weight
+    int attackers = 0;  // pieces that attack at least one of them
+};
+
+// Squares an enemy pawn guards, by colour of the pawn.
+std::uint8_t pawn_guard[2][BOARD_SLOTS];
+
+template <int N>
+inline int leaper_reach(int from, int colour, const int (&steps)[N], int enemy_king, int& near) {
+    int reach = 0;
+    const std::uint8_t* guarded = pawn_guard[1 - colour];
+    for (const int step : steps) {
+        const int to = from + step;
+        if (!on_board(to)) continue;
+        const int code = board[to]->type;
+        const bool own = colour == WHITE ? code > 0 : code < 0;
+        if (own) continue;
+        if (!guarded[to]) ++reach;
+        if (near_king(enemy_king, to)) ++near;
+    }
+    return reach;
+}
+
+template <int N>
+inline int slider_reach(int from, int colour, const int (&steps)[N], int enemy_king, int& near) {
+    int reach = 0;
+    const std::uint8_t* guarded = pawn_guard[1 - colour];
+    for (const int step : steps) {
+        int to = from + step;
+        while (on_board(to)) {
+            const int code = board[to]->type;
+            const bool own = colour == WHITE ? code > 0 : code < 0;
+            if (own) break;
+            if (!guarded[to]) ++reach;
+            if (near_king(enemy_king, to)) ++near;
+            if (code != EMPTY) break;
+            to += step;
+        }
+    }
+    return reach;
+}
+
+inline void add(phase_score& total, const phase_score& term, int times) {
+    total.middlegame += term.middlegame * times;
+    total.endgame += term.endgame * times;
+}
+
+// The pieces of one colour other than pawns: piece squares were added already;
+// here mobility, king attack, rooks' files.
+phase_score piece_terms(int colour, const pawn_files& files, attack_tally& tally) {
+    phase_score total;
+    const int enemy_king = kings[1 - colour];
+    for (int i = 0; i < piece_count[colour]; ++i) {
+        const int from = pieces[colour][i].location;
+        const int code = pieces[colour][i].type;
+        const int kind = kind_of(code);
+        int near = 0;
+        int reach = 0;
+        switch (kind) {
+            case KNIGHT_KIND: reach = leaper_reach(from, colour, knight_steps, enemy_king, near); break;
+            case BISHOP_KIND: reach = slider_reach(from, colour, bishop_steps, enemy_king, near); break;
+            case ROOK_KIND: {
+                reach = slider_reach(from, colour, rook_steps, enemy_king, near);
+                const int file = from & 7;
+                if (files.count[colour][file] == 0)
+                    add(total, files.count[1 - colour][file] == 0 ? weights.rook_open_file : weights.rook_half_open_file, 1);
+                break;
+            }
+            case QUEEN_KIND: reach = slider_reach(from, colour, queen_steps, enemy_king, near); break;
+            default: continue;
+        }
+        add(total, weights.mobility[kind], reach);
+        if (near > 0) {
+            tally.weight += weights.king_attack[kind] * near;
+            ++tally.attackers;
+        }
+    }
+    return total;
+}
+
+// Own pawns on the three files around the king, one and two ranks ahead of it.
+int king_shield(int colour) {
+    const int king = kings[colour];
+    const int forward = colour == WHITE ? 16 : -16;
+    const int own_pawn = colour == WHITE ? PAWN : -PAWN;
+    int shield = 0;
+    for (int file_step = -1; file_step <= 1; ++file_step) {
+        const int front = king + forward + file_step;
+        if (!on_board(front)) continue;
+        if (board[front]->type == own_pawn) shield += weights.king_shield[0].middlegame;
+        else if (on_board(front + forward) && board[front + forward]->type == own_pawn)
+            shield += weights.king_shield[1].middlegame;
+    }
+    return shield;
+}
+
+int king_danger(const attack_tally& tally) {
+    if (tally.attackers < 2) return 0;
+    const int danger = tally.weight * tally.weight / 64;
+    return danger < weights.king_danger_limit ? danger : weights.king_danger_limit;
+}
+
+}  // namespace
+
+int kind_of(int code) {
+    static constexpr auto kinds = [] {
+        std::array<int, 32> table{};
+        for (int magnitude = 1; magnitude <= 7; ++magnitude) {
+            table[static_cast<unsigned>(magnitude) & 31] = make_kind(magnitude);
+            table[static_cast<unsigned>(-magnitude) & 31] = make_kind(magnitude);
+        }
+        return table;
+    }();
+    return kinds[static_cast<unsigned>(code) & 31];
+}
+
+void prepare_evaluation() {
+    for (int square = 0; square < BOARD_SLOTS; ++square) {
+        if (!on_board(square)) continue;
+        const int rank = square >> 4;
+        const int file = square & 7;
+        const int folded_file = file < 4 ? file : 7 - file;
+        for (const int magnitude : {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING}) {
+            const int kind = make_kind(magnitude);
+            const phase_score& material = weights.material[kind];
+            const phase_score& by_file = weights.file[kind][folded_file];
+            const phase_score& white_rank = weights.rank[kind][rank];
+            const phase_score& black_rank = weights.rank[kind][7 - rank];
+            piece_square[7 + magnitude][square] = {material.middlegame + white_rank.middlegame + by_file.middlegame,
+                                                   material.endgame + white_rank.endgame + by_file.endgame};
+            piece_square[7 - magnitude][square] = {
+                -(material.middlegame + black_rank.middlegame + by_file.middlegame),
+                -(material.endgame + black_rank.endgame + by_file.endgame)};
+        }
+    }
+    prepared = true;
+}
+
+int evaluate() {
+    if (!prepared) prepare_evaluation();
+    if (insufficient_material()) return 0;
+
+    phase_score total;
+    int phase = 0;
+    material_count material{};
+    std::memset(pawn_guard, 0, sizeof pawn_guard);
+    for (int colour = WHITE; colour <= BLACK; ++colour) {
+        const int ahead = colour == WHITE ? 16 : -16;
+        for (int i = 0; i < piece_count[colour]; ++i) {
+            const int square = pieces[colour][i].location;
+            const int code = pieces[colour][i].type;
+            const phase_score& value = piece_square[code + 7][square];
+            total.middlegame += value.middlegame;
+            total.endgame += value.endgame;
+            const int kind = kind_of(code);
+            phase += phase_weight[kind];
+            ++material.pieces[colour][kind];
+            if (kind == PAWN_KIND) {
+                if (on_board(square + ahead - 1)) pawn_guard[colour][square + ahead - 1] = 1;
+                if (on_board(square + ahead + 1)) pawn_guard[colour][square + ahead + 1] = 1;
+            }
+        }
+    }
+    if (material.pieces[WHITE][BISHOP_KIND] >= 2) add(total, weights.bishop_pair, 1);
+    if (material.pieces[BLACK][BISHOP_KIND] >= 2) add(total, weights.bishop_pair, -1);
+
+    pawn_files files;
+    const phase_score pawns = pawn_structure(files);
+    add(total, pawns, 1);
+
+    attack_tally white_attacks, black_attacks;
+    add(total, piece_terms(WHITE, files, white_attacks), 1);
+    add(total, piece_terms(BLACK, files, black_attacks), -1);
+    total.middlegame += king_shield(WHITE) - king_shield(BLACK);
+    total.middlegame += king_danger(black_attacks) - king_danger(white_attacks);
+    add(total, weights.tempo, side == WHITE ? 1 : -1);
+
+    if (phase > FULL_PHASE) phase = FULL_PHASE;
+    int score = (total.middlegame * phase + total.endgame * (FULL_PHASE - phase)) / FULL_PHASE;
+    score = score * material_scale(material, score) / 64 + lone_king_score(material);
+    return side == WHITE ? score : -score;
+}
+
+}  // namespace strong

@@ -1,0 +1,48 @@
+// The Strong style's capture search: the side to move may stand pat on its static
+// score, or try captures and promotions, best victims first; captures that lose
+// material on the exchange, and those that cannot bring the score up to alpha even
+// with a margin, are left out.
+#include "strong/strong.h"
+
+namespace strong {
+
+namespace {
+
+// What a capture may gain beyond its victim's value (a positional swing).
+constexpr int DELTA_MARGIN = 200;
+
+}  // namespace
+
+int quiescence(int alpha, int beta) {
+    clock_test();
+    note_ply_reached();
+    pv_length[ply] = ply;
+    if (ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2) return evaluate();
+
+    const int stand_pat = evaluate();
+    if (stand_pat >= beta) return beta;
+    if (stand_pat > alpha) alpha = stand_pat;
+
+    generate_captures();
+    order_moves(move_rec{}, true);
+    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
+        sort(i);
+        const move_rec move = move_list[i];
+        if (move.promote == 0) {
+            const int victim = evaluatePiece(move.ep_capture != 0 ? PAWN : board[move.to]->type);
+            if (stand_pat + victim + DELTA_MARGIN <= alpha) continue;
+            if (evaluatePiece(board[move.from]->type) > victim && exchange_value(move) < 0) continue;
+        }
+        if (!make_move(move)) continue;
+        const int value = -quiescence(-beta, -alpha);
+        take_back();
+        if (value > alpha) {
+            if (value >= beta) return beta;
+            alpha = value;
+            record_pv(ply, move);
+        }
+    }
+    return alpha;
+}
+
+}  // namespace strong

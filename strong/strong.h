@@ -1,0 +1,142 @@
+// The Strong style: an evaluation and a search of its own, an optional layer over
+// the classic engine. It shares the board, the generators, make and take back, the
+// transposition table, the clock and the deepening; what is its own is here:
+//   evaluation.cpp      material, piece squares, mobility, king safety, the pieces' terms
+//   pawn_structure.cpp  passed, doubled and isolated pawns
+//   endgame.cpp         drawn material, the lone king driven to the edge
+//   weights.cpp         the evaluation's values
+//   draw_rules.cpp      repetition and the fifty-move rule along the searched line
+//   move_order.cpp      the table move, captures, killers and history
+//   exchange.cpp        the static exchange of a capture
+//   search.cpp          the principal-variation search and its pruning
+//   quiescence.cpp      the capture search
+//   root.cpp            one iteration of the deepening, in an aspiration window
+#pragma once
+
+#include <cstdint>
+
+#include "search/search.h"
+
+namespace strong {
+
+// ---- Evaluation -----------------------------------------------------------------
+
+// A value in the middlegame and in the endgame; the position's phase blends them.
+struct phase_score {
+    int middlegame = 0;
+    int endgame = 0;
+};
+
+// Piece kinds as the evaluation indexes them.
+enum piece_kind : int { PAWN_KIND, KNIGHT_KIND, BISHOP_KIND, ROOK_KIND, QUEEN_KIND, KING_KIND, KIND_COUNT };
+
+// The kind of a signed piece code (never EMPTY or OFFBOARD).
+int kind_of(int code);
+
+// Every value the evaluation uses, in centipawns. A plain aggregate of phase_score
+// and int fields (the tuner walks it as one array of ints).
+struct evaluation_weights {
+    phase_score material[KIND_COUNT];
+    // Piece-square values as the sum of a rank part (counted from the owner's side)
+    // and a file part (a/h, b/g, c/f, d/e).
+    phase_score rank[KIND_COUNT][8];
+    phase_score file[KIND_COUNT][4];
+    // Mobility: per square a piece reaches that no enemy pawn guards.
+    phase_score mobility[KIND_COUNT];
+    phase_score bishop_pair;
+    phase_score rook_open_file;
+    phase_score rook_half_open_file;
+    // Pawn structure.
+    phase_score passed_pawn[8];       // by rank from the owner's side
+    phase_score passed_pawn_free;     // per rank, when no piece stands in its way
+    phase_score passed_pawn_king_distance;  // per square the enemy king is further from the queening square than its own
+    phase_score doubled_pawn;
+    phase_score isolated_pawn;
+    // King safety: own pawns in front of the king (one and two ranks ahead), and
+    // the weight of each enemy piece's attacks on the squares around the king,
+    // whose sum squared, over 64, is the danger (middlegame only).
+    phase_score king_shield[2];
+    int king_attack[KIND_COUNT];
+    int king_danger_limit;
+    phase_score tempo;
+};
+
+extern evaluation_weights weights;
+
+// Derives the piece-square tables from the weights; the first evaluation does it by
+// itself, and the tuner after every change.
+void prepare_evaluation();
+
+// The static score of the position from the view of the side to move.
+int evaluate();
+
+// The pawns' terms (white minus black), with the files of each colour's pawns for
+// the rooks' terms; part of evaluate.
+struct pawn_files {
+    std::uint8_t count[2][8];
+};
+phase_score pawn_structure(pawn_files& files);
+
+// K v K, K+N v K, K+B v K: no sequence of moves can mate.
+bool insufficient_material();
+
+// The pieces of each kind each colour has.
+struct material_count {
+    int pieces[2][KIND_COUNT];
+};
+
+// How much of the evaluation `score` (White's view) keeps, in 64ths, judged from the
+// material of the side it favours: 0 when that side cannot mate at all (no pawn and
+// at most a minor piece), less when its lead is no more than a minor piece and no
+// pawn backs it, or it has only two knights.
+int material_scale(const material_count& material, int score);
+
+// Extra score for the side with mating material against a bare king: that king
+// driven to the edge (to a corner of the bishop's colour with bishop and knight),
+// its own king brought close. 0 in every other position. White's view.
+int lone_king_score(const material_count& material);
+
+// ---- Draw rules -----------------------------------------------------------------
+
+// The half-move clock of the position at each ply of the searched line: the root
+// takes the game's, each move adds one or starts again at 0 (a capture, a pawn move,
+// a null move, after which no earlier position is looked for).
+extern std::int32_t line_clock[MAX_PLY + 1];
+
+// Sets line_clock[0] from the game position.
+void start_line_clock();
+// After make_move at the new ply (the record just made), or a null move.
+void advance_line_clock(bool after_null_move);
+
+// The position at ply > 0 is a draw by the rules: it repeats a position since the
+// last capture or pawn move (in the game or the line), or the fifty-move rule holds
+// (the clock at 100 and the side to move not checkmated).
+bool drawn_by_rule(bool in_check);
+
+// ---- Search -----------------------------------------------------------------------
+
+// Ordering scores at or above this are the table move, captures that do not lose,
+// queen promotions and the killers; below it the quiet moves by history and the rest.
+constexpr int KILLER_ORDER = 1 << 27;
+
+// Move ordering at the current ply: score the moves just generated (the table move
+// first, captures by victim and attacker, killers, history), and remember a quiet
+// move that refuted the node.
+void order_moves(const move_rec& table_move, bool captures_only);
+bool is_quiet(const move_rec& move);
+void remember_refutation(const move_rec& move, int depth);
+// Killer moves and the history start afresh for every search.
+void clear_move_order();
+
+// The material a capture wins (or loses, when negative) once every recapture on its
+// square has been played out in the cheapest order, before it is made.
+int exchange_value(const move_rec& move);
+
+int search(int depth, int alpha, int beta, bool null_move_allowed);
+int quiescence(int alpha, int beta);
+
+// One iteration of the deepening at `depth` plies; `previous_score` is the last
+// completed depth's score, around which the window is first set.
+int root_search(int depth, int previous_score);
+
+}  // namespace strong
