@@ -55,6 +55,7 @@ int NegaMax(int depth, int alpha, int beta) {
         }
         alpha = value;
         flag = HASH_EXACT;
+        if (ply == 0) root_score = value;
         record_pv(ply, move_list[i]);
     }
     if (found_legal) {

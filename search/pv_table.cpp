@@ -4,5 +4,6 @@
 
 move_rec pv[MAX_PLY][MAX_PLY];
 std::int32_t pv_length[MAX_PLY];
+std::int32_t root_score;
 
 void clear_pv() { std::memset(pv, 0, sizeof pv); }

@@ -133,6 +133,10 @@ void sort(int from);
 inline bool no_move(const move_rec& move) { return move.from == 0 && move.to == 0; }
 extern move_rec pv[MAX_PLY][MAX_PLY];
 extern std::int32_t pv_length[MAX_PLY];
+// The score of pv[0][0] as the root search last recorded it: a root search sets it
+// whenever a root move raises alpha, so that a search cut off inside a depth can
+// still tell what the move it plays is worth (at least).
+extern std::int32_t root_score;
 
 void clear_pv();
 

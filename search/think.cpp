@@ -114,6 +114,9 @@ void deepen(iteration_report after_iteration) {
         while (hply > root_hply) take_back();
         ply = 0;
         excluded_root_move_count = 0;
-        if (searched > 0) pv_row_from_line(depth_lines[0]);
+        if (searched > 0) {
+            pv_row_from_line(depth_lines[0]);
+            root_score = depth_lines[0].score;
+        }
     }
 }

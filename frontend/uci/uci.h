@@ -59,6 +59,11 @@ std::string counts_text(std::int64_t elapsed);
 // "multipv K" when there are several): depth, seldepth, score, counts, hashfull and
 // the line, as far as it is legal.
 void report_depth(int depth, std::int64_t elapsed);
+// For a search cut off inside `depth`: when the move it plays (pv[0][0], worth at
+// least root_score) is not the first move of the last depth's best line, that move's
+// line as far as it was searched, "score ... lowerbound", so that the interface's
+// last line begins with the move played.
+void report_cut_line(int depth, std::int64_t elapsed);
 // " ponder e7e5": the reply the search expects to `best`, the move it plays, or
 // nothing when its line holds no legal second move.
 std::string ponder_text(const move_rec& best);

@@ -67,8 +67,12 @@ bool input_stops_search() {
     return false;
 }
 
+// The last depth reported.
+int depth_reported = 0;
+
 bool report_iteration(int depth, int) {
     const std::int64_t elapsed = milliseconds() - search_started_ms;
+    depth_reported = depth;
     report_depth(depth, elapsed);
     return elapsed < plan.start_limit;
 }
@@ -119,8 +123,13 @@ void uci_go(const go_request& request) {
     input_ends_search = input_stops_search;
     search_started_ms = milliseconds();
     arm_search_limits();
+    depth_reported = 0;
     deepen(report_iteration);
     next_poll = NO_POLL;
-    if (done) write_line("info " + counts_text(milliseconds() - search_started_ms));
+    if (done) {
+        const std::int64_t elapsed = milliseconds() - search_started_ms;
+        report_cut_line(depth_reported + 1, elapsed);
+        write_line("info " + counts_text(elapsed));
+    }
     answer(request, move_to_play());
 }

@@ -55,6 +55,14 @@ std::string counts_text(std::int64_t elapsed) {
            std::to_string(elapsed);
 }
 
+void report_cut_line(int depth, std::int64_t elapsed) {
+    const pv_line row = pv_line_from_row(root_score);
+    if (row.length < 1 || (pv_line_count > 0 && same_move(row.moves[0], pv_lines[0].moves[0]))) return;
+    write_line("info depth " + std::to_string(depth) + " seldepth " + std::to_string(selective_depth) +
+               (multi_pv > 1 ? " multipv 1" : "") + " score " + score_text(row.score) + " lowerbound " +
+               counts_text(elapsed) + " hashfull " + std::to_string(hash_full_permille()) + line_text(row));
+}
+
 void report_depth(int depth, std::int64_t elapsed) {
     const std::string depths = "info depth " + std::to_string(depth) + " seldepth " + std::to_string(selective_depth);
     const std::string counts = " " + counts_text(elapsed) + " hashfull " + std::to_string(hash_full_permille());

@@ -191,3 +191,35 @@ TEST(UciSearch, AnyBudgetGivesALegalMove) {
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
 }
+
+// However a search is cut off, the last line with a pv begins with the move played
+// (with several lines, the last first line): a depth cut off after it found a better
+// move than the last depth's reports that move's line, its score a lower bound.
+TEST(UciSearch, TheLastLineBeginsWithTheMovePlayed) {
+    const std::vector<std::string> positions = {
+        "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "position fen 2r2rk1/5ppp/pp6/2q5/2P1pP2/3QPRnP/P5P1/B1R3K1 w - - 1 1",
+        "position startpos moves e2e4 d7d5",
+    };
+    int changed_mind = 0;
+    for (const std::string lines : {"1", "3"}) {
+        for (const auto& position : positions) {
+            for (const long long limit : {3000LL, 20000LL, 60000LL, 150000LL, 400000LL, 900000LL}) {
+                SCOPED_TRACE(position + ", MultiPV " + lines + ", nodes " + std::to_string(limit));
+                const auto output =
+                    uci_exchange({"setoption name MultiPV value " + lines, position, "go nodes " + std::to_string(limit)});
+                std::string last_line;
+                for (const auto& line : output)
+                    if (starts_with(line, "info depth") && line.find(" pv ") != std::string::npos &&
+                        info_value(line, "multipv") <= 1)
+                        last_line = line;
+                ASSERT_FALSE(last_line.empty());
+                const auto moves = best_moves(output);
+                ASSERT_EQ(moves.size(), 1u);
+                EXPECT_EQ(last_line.substr(last_line.find(" pv ") + 4, moves[0].size()), moves[0]) << last_line;
+                if (last_line.find(" lowerbound ") != std::string::npos) ++changed_mind;
+            }
+        }
+    }
+    EXPECT_GT(changed_mind, 0) << "some cut-off depth found a better move";
+}

@@ -102,7 +102,7 @@ inline bool is_uci_line(const std::string& line) {
     static const std::regex pattern(
         R"((id (name|author) .+)|uciok|readyok|(option name .+ type (spin|check|button|combo)( .+)?)|)"
         R"((bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?))|(info string .*)|)"
-        R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|time) \d+| score (cp|mate) -?\d+)+)"
+        R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|time) \d+| score (cp|mate) -?\d+( lowerbound| upperbound)?)+)"
         R"(( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?))");
     return std::regex_match(line, pattern);
 }
