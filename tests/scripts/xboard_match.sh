@@ -17,6 +17,9 @@
 #                      polyglot, its strength limited with UCI_LimitStrength)
 #   --tc MIN:SEC       the time per game and side (default 0:30)
 #   --inc SECONDS      the increment per move (default 0)
+#   --ponder           both engines think on the opponent's time (xboard's
+#                      -ponderNextMove); with --uci, polyglot passes rookery "go
+#                      ponder" and "ponderhit", and the match checks that it did
 # Exit status: 0 pass, 1 fail, 77 skipped (a tool is missing and CI is not set).
 set -u
 
@@ -25,7 +28,7 @@ readonly GAMES=2
 
 usage_error() {
     echo "xboard_match: $1" >&2
-    echo "usage: xboard_match.sh [--positions FILE] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] ENGINE_BINARY" >&2
+    echo "usage: xboard_match.sh [--positions FILE] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--ponder] ENGINE_BINARY" >&2
     exit 1
 }
 
@@ -34,8 +37,12 @@ uci=false
 opponent_name=fairymax
 time_control=0:30
 increment=0
+ponder=false
 while [ "$#" -gt 0 ]; do
     case $1 in
+    --ponder)
+        ponder=true
+        shift ;;
     --positions)
         [ "$#" -ge 2 ] || usage_error "--positions needs a file"
         positions=$2
@@ -170,7 +177,7 @@ xboard_args=(
     "${engine_args[@]}"
     "${opponent_args[@]}"
     -adapterCommand 'polyglot -noini -log true -lf "%fd/polyglot.log" -ec "%fcp" -ed "%fd"'
-    -ponderNextMove false
+    -ponderNextMove "$ponder"
     -mg "$GAMES"
     -tc "$time_control" -inc "$increment"
     -sgf "$pgn" -pgnExtendedInfo false
@@ -311,6 +318,12 @@ if $uci; then
             END { if (count > 0) printf "%d moves, %.0f ms a move on average, the longest %.0f ms", count, total / count, longest }
         ' "$first_log")
         [ -n "$think" ] && echo "xboard_match: rookery over UCI: $think"
+        if $ponder; then
+            ponders=$(grep -a -c -E 'Adapter->Engine: go( .*)? ponder( |$)' "$first_log")
+            hits=$(grep -a -c 'Adapter->Engine: ponderhit' "$first_log")
+            echo "xboard_match: rookery pondered $ponders times, $hits of them hits"
+            [ "$hits" -gt 0 ] || failures+=("polyglot sent rookery no ponderhit (in $ponders ponder searches)")
+        fi
     else
         failures+=("polyglot kept no log of the UCI dialogue at $first_log")
     fi
