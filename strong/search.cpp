@@ -146,7 +146,10 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
         if (value >= beta) {
             if (quiet) remember_refutation(move, depth);
             // The root keeps the move that beat its window, to play if time runs out.
-            if (ply == 0) record_pv(ply, move);
+            if (ply == 0) {
+                record_pv(ply, move);
+                root_score = value;
+            }
             RecordHash(depth, beta, HASH_BETA, move);
             return beta;
         }
@@ -154,6 +157,7 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
         flag = HASH_EXACT;
         best = move;
         record_pv(ply, move);
+        if (ply == 0) root_score = value;
     }
     if (legal == 0) return checked ? -(MATE_SCORE - ply) : 0;
     RecordHash(depth, alpha, flag, flag == HASH_EXACT ? best : table_move);

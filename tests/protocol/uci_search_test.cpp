@@ -194,31 +194,42 @@ TEST(UciSearch, AnyBudgetGivesALegalMove) {
 
 // However a search is cut off, the last line with a pv begins with the move played
 // (with several lines, the last first line): a depth cut off after it found a better
-// move than the last depth's reports that move's line, its score a lower bound.
-TEST(UciSearch, TheLastLineBeginsWithTheMovePlayed) {
+// move than the last depth's reports that move's line, its score a lower bound. In
+// both styles.
+TEST(SlowUciSearch, TheLastLineBeginsWithTheMovePlayed) {
     const std::vector<std::string> positions = {
         "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         "position fen 2r2rk1/5ppp/pp6/2q5/2P1pP2/3QPRnP/P5P1/B1R3K1 w - - 1 1",
         "position startpos moves e2e4 d7d5",
     };
+    struct cut_case {
+        std::string style;
+        std::string lines;
+    };
+    const std::vector<cut_case> cases = {{"classic", "1"}, {"classic", "3"}, {"strong", "1"}, {"strong", "3"}};
     int changed_mind = 0;
-    for (const std::string lines : {"1", "3"}) {
+    for (const auto& c : cases) {
         for (const auto& position : positions) {
-            for (const long long limit : {3000LL, 20000LL, 60000LL, 150000LL, 400000LL, 900000LL}) {
-                SCOPED_TRACE(position + ", MultiPV " + lines + ", nodes " + std::to_string(limit));
-                const auto output =
-                    uci_exchange({"setoption name MultiPV value " + lines, position, "go nodes " + std::to_string(limit)});
-                std::string last_line;
-                for (const auto& line : output)
-                    if (starts_with(line, "info depth") && line.find(" pv ") != std::string::npos &&
-                        info_value(line, "multipv") <= 1)
-                        last_line = line;
+            std::vector<std::string> commands = {"setoption name MultiPV value " + c.lines};
+            for (const long long limit : {3000LL, 20000LL, 60000LL, 150000LL, 400000LL})
+                commands.insert(commands.end(), {"setoption name Clear Hash", position, "go nodes " + std::to_string(limit)});
+            const auto output = uci_exchange(commands, ENGINE_TIMEOUT, {"--style", c.style});
+            // Each search's lines end at its bestmove.
+            std::string last_line;
+            int searches = 0;
+            for (const auto& line : output) {
+                if (starts_with(line, "info depth") && line.find(" pv ") != std::string::npos &&
+                    info_value(line, "multipv") <= 1)
+                    last_line = line;
+                if (!starts_with(line, "bestmove")) continue;
+                SCOPED_TRACE(position + ", " + c.style + ", MultiPV " + c.lines + ", search " + std::to_string(++searches));
                 ASSERT_FALSE(last_line.empty());
-                const auto moves = best_moves(output);
-                ASSERT_EQ(moves.size(), 1u);
-                EXPECT_EQ(last_line.substr(last_line.find(" pv ") + 4, moves[0].size()), moves[0]) << last_line;
+                EXPECT_EQ(last_line.substr(last_line.find(" pv ") + 4, bestmove_of(line).size()), bestmove_of(line))
+                    << last_line;
                 if (last_line.find(" lowerbound ") != std::string::npos) ++changed_mind;
+                last_line.clear();
             }
+            EXPECT_EQ(searches, 5);
         }
     }
     EXPECT_GT(changed_mind, 0) << "some cut-off depth found a better move";
