@@ -40,7 +40,10 @@ bool handle(const input_line& line) {
     if (words.empty()) return true;
     const std::string& command = words[0];
     if (command == "uci") identify();
-    else if (command == "isready") write_line("readyok");
+    else if (command == "isready") {
+        make_table_resident();
+        write_line("readyok");
+    }
     else if (command == "ucinewgame") return true;
     else if (command == "setoption") set_option(words);
     else if (command == "position") position(words);
@@ -60,7 +63,6 @@ void uci_main() {
     refresh_root_moves();
     start_input_reader();
     identify();
-    touch_hash_table();
     input_line line;
     while (take_input_line(line))
         if (!handle(line)) break;

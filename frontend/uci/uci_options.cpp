@@ -11,6 +11,10 @@ bool ponder_option = false;
 
 namespace {
 
+// Whether every page of the table is resident: not at the start, nor after the table
+// was emptied or resized, until the next "isready".
+bool table_resident = false;
+
 // The kinds of option; the one combo is the playing style, its choices the styles.
 enum class option_kind { spin, check, button, style_combo };
 
@@ -26,10 +30,9 @@ struct uci_option {
     void (*set)(std::int64_t value);
 };
 
-// A table just emptied or made is made resident, as the loop does at the start.
 void empty_table() {
     clear_hash_table();
-    touch_hash_table();
+    table_resident = false;
 }
 
 void set_hash(std::int64_t megabytes) {
@@ -38,7 +41,7 @@ void set_hash(std::int64_t megabytes) {
                    std::to_string(hash_table_megabytes()) + " MB");
         return;
     }
-    touch_hash_table();
+    table_resident = false;
 }
 
 void set_style(std::int64_t choice) {
@@ -92,6 +95,12 @@ std::optional<std::int64_t> read_value(const uci_option& option, const std::stri
 }
 
 }  // namespace
+
+void make_table_resident() {
+    if (table_resident) return;
+    touch_hash_table();
+    table_resident = true;
+}
 
 void list_options() {
     for (const uci_option& option : OPTIONS) {

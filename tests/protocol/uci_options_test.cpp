@@ -14,11 +14,12 @@
 
 namespace {
 
-// The engine's resident memory in MB (of 2^20 bytes), from /proc; -1 when unknown.
-long long resident_megabytes(const engine_session& engine) {
+// The engine's resident memory in MB (of 2^20 bytes), from /proc (VmRSS, or VmHWM
+// for the most it has held); -1 when unknown.
+long long resident_megabytes(const engine_session& engine, const std::string& field = "VmRSS") {
     std::ifstream status("/proc/" + std::to_string(engine.process_id()) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (starts_with(line, "VmRSS:")) return std::stoll(line.substr(6)) / 1024;
+        if (starts_with(line, field + ":")) return std::stoll(line.substr(field.size() + 1)) / 1024;
     return -1;
 }
 
@@ -124,8 +125,20 @@ TEST(UciOptions, ValuesAreClampedOrRefusedWithTheOptionUnchanged) {
 // at the smallest and at a large size. A size the machine cannot hold is refused in
 // one line and the table stays.
 TEST(UciOptions, HashResizesTheTableAndItsMemory) {
+    // The table is made resident at the first isready, after the options: an engine
+    // given 16 MB at the start never holds the default table's memory.
+    {
+        engine_session small;
+        start_session(small);
+        answers_to(small, {"setoption name Hash value 16"});
+        EXPECT_LE(resident_megabytes(small, "VmHWM"), 60);
+        EXPECT_GE(resident_megabytes(small), 15);
+        small.send("quit");
+        EXPECT_EQ(small.wait_exit(ENGINE_TIMEOUT), 0);
+    }
     engine_session engine;
     start_session(engine);
+    EXPECT_LE(resident_megabytes(engine), 60) << "nothing touched before isready";
     answers_to(engine, {});
     const long long at_default = resident_megabytes(engine);
     EXPECT_GE(at_default, 200) << "the default 220 MB table is made resident";
