@@ -23,12 +23,6 @@ long long resident_megabytes(const engine_session& engine, const std::string& fi
     return -1;
 }
 
-// A session past the handshake.
-void start_session(engine_session& engine) {
-    engine.send("uci");
-    ASSERT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
-}
-
 // Sends the commands, then "isready", and returns the lines written up to "readyok".
 std::vector<std::string> answers_to(engine_session& engine, const std::vector<std::string>& commands) {
     const std::size_t before = engine.lines().size();
@@ -108,7 +102,7 @@ TEST(UciOptions, ValuesAreClampedOrRefusedWithTheOptionUnchanged) {
         {"setoption name clear hash", "", 5},
     };
     engine_session engine;
-    start_session(engine);
+    begin_uci_session(engine);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const auto answers = answers_to(engine, {c.command});
@@ -129,7 +123,7 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
     // given 16 MB at the start never holds the default table's memory.
     {
         engine_session small;
-        start_session(small);
+        begin_uci_session(small);
         answers_to(small, {"setoption name Hash value 16"});
         EXPECT_LE(resident_megabytes(small, "VmHWM"), 60);
         EXPECT_GE(resident_megabytes(small), 15);
@@ -137,7 +131,7 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
         EXPECT_EQ(small.wait_exit(ENGINE_TIMEOUT), 0);
     }
     engine_session engine;
-    start_session(engine);
+    begin_uci_session(engine);
     EXPECT_LE(resident_megabytes(engine), 60) << "nothing touched before isready";
     answers_to(engine, {});
     const long long at_default = resident_megabytes(engine);
@@ -184,7 +178,7 @@ TEST(UciOptions, ClearHashAndAChangeOfStyleGiveAFreshProcesssSearch) {
     const std::string position = "position startpos moves e2e4 e7e5 g1f3 b8c6";
     const auto fresh = [&](const std::vector<std::string>& options) {
         engine_session engine;
-        start_session(engine);
+        begin_uci_session(engine);
         answers_to(engine, options);
         const auto lines = without_timing(search_lines(engine, position, 6));
         engine.send("quit");
@@ -198,7 +192,7 @@ TEST(UciOptions, ClearHashAndAChangeOfStyleGiveAFreshProcesssSearch) {
         const std::vector<std::string> hash = {"setoption name Hash value " + std::to_string(megabytes)};
         const auto in_fresh_process = megabytes == 220 ? first : fresh(hash);
         engine_session engine;
-        start_session(engine);
+        begin_uci_session(engine);
         answers_to(engine, hash);
         EXPECT_EQ(without_timing(search_lines(engine, position, 6)), in_fresh_process);
         const auto again = without_timing(search_lines(engine, position, 6));
@@ -265,7 +259,7 @@ TEST(UciOptions, MultiPvReportsTheBestLinesOfEachDepth) {
 TEST(UciOptions, MoveOverheadShortensTheBudget) {
     const auto think_time = [](const std::string& overhead) {
         engine_session engine;
-        start_session(engine);
+        begin_uci_session(engine);
         answers_to(engine, {"setoption name Move Overhead value " + overhead, "position startpos"});
         const double sent = seconds_now();
         engine.send("go wtime 20000 btime 20000");

@@ -11,13 +11,7 @@
 namespace {
 
 // A session past the handshake with Ponder on, as a GUI that ponders sets it.
-void start_pondering_session(engine_session& engine) {
-    engine.send("uci");
-    ASSERT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
-    engine.send("setoption name Ponder value true");
-    engine.send("isready");
-    ASSERT_TRUE(engine.read_until_prefix("readyok", ENGINE_TIMEOUT));
-}
+void start_pondering_session(engine_session& engine) { begin_uci_session(engine, {"setoption name Ponder value true"}); }
 
 // The legal moves of a position, as "go perft 1" lists them.
 std::vector<std::string> legal_moves(engine_session& engine, const std::string& position) {

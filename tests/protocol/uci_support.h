@@ -32,6 +32,17 @@ inline const std::vector<std::string> UCI_HANDSHAKE = uci_handshake();
 
 inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Starts a session as a GUI does: "uci" and its uciok; then, when there are any, the
+// option commands, and "isready" and its readyok.
+inline void begin_uci_session(engine_session& engine, const std::vector<std::string>& options = {}) {
+    engine.send("uci");
+    ASSERT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
+    if (options.empty()) return;
+    for (const auto& option : options) engine.send(option);
+    engine.send("isready");
+    ASSERT_TRUE(engine.read_until_prefix("readyok", ENGINE_TIMEOUT));
+}
+
 // Holds a UCI exchange: "uci", then each command in turn, waiting after each "go"
 // (but "go infinite" and "go perft") for its bestmove as a GUI does, then "quit".
 // Returns every line the engine wrote; the session's exit status and standard error

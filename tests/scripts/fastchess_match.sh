@@ -15,7 +15,6 @@
 # is not set).
 set -u
 
-readonly SKIP=77
 readonly CONCURRENCY=2
 here=$(cd "$(dirname "$0")" && pwd)
 readonly OPENINGS=$here/fastchess_openings.epd
@@ -57,20 +56,13 @@ if [ ! -x "$engine" ]; then
 fi
 engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
 
+# shellcheck source=tests/scripts/match_tools.sh
+. "$here/match_tools.sh"
 missing=()
 [ -x "$fastchess" ] || missing+=("fastchess (expected at $fastchess)")
-stockfish=$(command -v stockfish 2>/dev/null || { [ -x /usr/games/stockfish ] && echo /usr/games/stockfish; })
-$match && [ -z "$stockfish" ] && missing+=("stockfish (package stockfish)")
-command -v timeout >/dev/null || missing+=("timeout (package coreutils)")
-if [ "${#missing[@]}" -gt 0 ]; then
-    for tool in "${missing[@]}"; do echo "fastchess_match: missing $tool" >&2; done
-    if [ -n "${CI:-}" ]; then
-        echo "fastchess_match: FAIL: CI must have every tool of the fastchess match" >&2
-        exit 1
-    fi
-    echo "fastchess_match: skipped: ${missing[*]}"
-    exit "$SKIP"
-fi
+if $match; then stockfish=$(find_tool stockfish) || missing+=("stockfish (package stockfish)"); fi
+find_tool timeout >/dev/null || missing+=("timeout (package coreutils)")
+require_tools fastchess_match "${missing[@]}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/fastchess_match.XXXXXX")
 failures=()

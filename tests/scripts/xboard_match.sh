@@ -23,7 +23,6 @@
 # Exit status: 0 pass, 1 fail, 77 skipped (a tool is missing and CI is not set).
 set -u
 
-readonly SKIP=77
 readonly GAMES=2
 
 usage_error() {
@@ -100,12 +99,8 @@ if [ -z "$engine" ] || [ ! -x "$engine" ]; then
 fi
 engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
 
-# xboard and fairymax install into /usr/games, which is not always on PATH.
-find_tool() {
-    command -v "$1" 2>/dev/null && return 0
-    [ -x "/usr/games/$1" ] && { echo "/usr/games/$1"; return 0; }
-    return 1
-}
+# shellcheck source=tests/scripts/match_tools.sh
+. "$(dirname "$0")/match_tools.sh"
 
 missing=()
 xboard=$(find_tool xboard) || missing+=("xboard (package xboard)")
@@ -122,15 +117,7 @@ fi
 find_tool xvfb-run >/dev/null || missing+=("xvfb-run (package xvfb)")
 find_tool xauth >/dev/null || missing+=("xauth (package xauth)")
 find_tool timeout >/dev/null || missing+=("timeout (package coreutils)")
-if [ "${#missing[@]}" -gt 0 ]; then
-    for tool in "${missing[@]}"; do echo "xboard_match: missing $tool" >&2; done
-    if [ -n "${CI:-}" ]; then
-        echo "xboard_match: FAIL: CI must have every tool of the xboard match" >&2
-        exit 1
-    fi
-    echo "xboard_match: skipped: ${missing[*]} not installed"
-    exit "$SKIP"
-fi
+require_tools xboard_match "${missing[@]}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/xboard_match.XXXXXX")
 pgn=$work/games.pgn
