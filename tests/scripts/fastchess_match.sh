@@ -119,34 +119,11 @@ elif [ "$status" -ne 0 ]; then
     failures+=("fastchess exited with status $status")
 fi
 
-# One line a game: white, black, result, termination, the last comment of the moves.
 summary=$work/summary.tsv
-if [ -s "$pgn" ]; then
-    awk '
-        function tag(line) { sub(/^\[[A-Za-z]+ "/, "", line); sub(/"\]\r?$/, "", line); return line }
-        function flush() {
-            if (!in_game) return
-            comment = ""
-            rest = movetext
-            while (match(rest, /\{[^}]*\}/)) { comment = substr(rest, RSTART + 1, RLENGTH - 2); rest = substr(rest, RSTART + RLENGTH) }
-            printf "%s\t%s\t%s\t%s\t%s\n", white, black, result, termination, comment
-            in_game = 0
-        }
-        /^\[Event / { flush(); in_game = 1; white = black = result = termination = movetext = ""; next }
-        /^\[White "/ { white = tag($0); next }
-        /^\[Black "/ { black = tag($0); next }
-        /^\[Result "/ { result = tag($0); next }
-        /^\[Termination "/ { termination = tag($0); next }
-        /^\[/ { next }
-        { movetext = movetext " " $0 }
-        END { flush() }
-    ' "$pgn" >"$summary"
-else
-    : >"$summary"
-fi
+pgn_summary "$pgn" >"$summary"
 
 played=0
-while IFS=$'\t' read -r white black result termination comment; do
+while IFS=$'\t' read -r white black result _ _ _ termination comment; do
     played=$((played + 1))
     echo "game $played: $white (White) - $black (Black): $result, $termination {$comment}"
     loser=""

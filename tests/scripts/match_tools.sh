@@ -1,5 +1,5 @@
-# Sourced by the match scripts: finding the tools a match needs, and giving up when
-# one is missing.
+# Sourced by the match scripts: finding the tools a match needs, giving up when one
+# is missing, and reading the games of a PGN file.
 
 # The path of a program: on PATH, or in /usr/games, where Debian puts xboard,
 # fairymax and stockfish and which is not always on PATH. Status 1 when it is nowhere.
@@ -24,4 +24,48 @@ require_tools() {
     fi
     echo "$script: skipped: $* not installed"
     exit 77
+}
+
+# pgn_summary PGN: one line a game, tab-separated: white, black, the Result tag, the
+# result token at the end of the movetext, the number of moves, the FEN tag of a game
+# from a set-up position ("-" without one), the Termination tag ("-" without one),
+# and the closing comment (the last {...} of the movetext).
+pgn_summary() {
+    [ -s "$1" ] || return 0
+    awk '
+        function tag(line) { sub(/^\[[A-Za-z]+ "/, "", line); sub(/"\]\r?$/, "", line); return line }
+        function flush() {
+            if (!in_game) return
+            text = movetext
+            gsub(/[ \t\r]+/, " ", text)
+            comment = ""
+            rest = text
+            while (match(rest, /\{[^}]*\}/)) {
+                comment = substr(rest, RSTART + 1, RLENGTH - 2)
+                rest = substr(rest, RSTART + RLENGTH)
+            }
+            token = ""
+            if (match(text, /(1-0|0-1|1\/2-1\/2|\*) *$/)) token = substr(text, RSTART, RLENGTH)
+            sub(/ +$/, "", token)
+            moves = 0
+            scan = text
+            while (match(scan, /[0-9]+\./)) {
+                n = substr(scan, RSTART, RLENGTH - 1) + 0
+                if (n > moves) moves = n
+                scan = substr(scan, RSTART + RLENGTH)
+            }
+            printf "%s\t%s\t%s\t%s\t%d\t%s\t%s\t%s\n", white, black, result, token, moves,
+                   (fen == "" ? "-" : fen), (termination == "" ? "-" : termination), comment
+            in_game = 0
+        }
+        /^\[Event / { flush(); in_game = 1; white = black = result = movetext = fen = termination = ""; next }
+        /^\[White "/ { white = tag($0); next }
+        /^\[Black "/ { black = tag($0); next }
+        /^\[Result "/ { result = tag($0); next }
+        /^\[FEN "/ { fen = tag($0); next }
+        /^\[Termination "/ { termination = tag($0); next }
+        /^\[/ { next }
+        { movetext = movetext " " $0 }
+        END { flush() }
+    ' "$1"
 }

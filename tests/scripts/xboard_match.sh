@@ -193,51 +193,11 @@ elif [ "$status" -ne 0 ]; then
     failures+=("xboard exited with status $status")
 fi
 
-# One line per game: white, black, result tag, result token at the end of the
-# movetext, number of moves, the FEN tag of a game from a set-up position ("-"
-# without one), closing comment (the last {...} of the movetext; with the extended
-# PGN information off it is the only comment).
 summary=$work/summary.tsv
-if [ -s "$pgn" ]; then
-    awk '
-        function flush() {
-            if (!in_game) return
-            text = movetext
-            gsub(/[ \t\r]+/, " ", text)
-            comment = ""
-            rest = text
-            while (match(rest, /\{[^}]*\}/)) {
-                comment = substr(rest, RSTART + 1, RLENGTH - 2)
-                rest = substr(rest, RSTART + RLENGTH)
-            }
-            token = ""
-            if (match(text, /(1-0|0-1|1\/2-1\/2|\*) *$/)) token = substr(text, RSTART, RLENGTH)
-            sub(/ +$/, "", token)
-            moves = 0
-            scan = text
-            while (match(scan, /[0-9]+\./)) {
-                n = substr(scan, RSTART, RLENGTH - 1) + 0
-                if (n > moves) moves = n
-                scan = substr(scan, RSTART + RLENGTH)
-            }
-            printf "%s\t%s\t%s\t%s\t%d\t%s\t%s\n", white, black, result, token, moves, (fen == "" ? "-" : fen), comment
-            in_game = 0
-        }
-        /^\[Event / { flush(); in_game = 1; white = black = result = movetext = fen = ""; next }
-        /^\[White "/ { white = $0; sub(/^\[White "/, "", white); sub(/"\]\r?$/, "", white); next }
-        /^\[Black "/ { black = $0; sub(/^\[Black "/, "", black); sub(/"\]\r?$/, "", black); next }
-        /^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]\r?$/, "", result); next }
-        /^\[FEN "/ { fen = $0; sub(/^\[FEN "/, "", fen); sub(/"\]\r?$/, "", fen); next }
-        /^\[/ { next }
-        { movetext = movetext " " $0 }
-        END { flush() }
-    ' "$pgn" >"$summary"
-else
-    : >"$summary"
-fi
+pgn_summary "$pgn" >"$summary"
 
 games=0
-while IFS=$'\t' read -r white black result token moves fen comment; do
+while IFS=$'\t' read -r white black result token moves fen _ comment; do
     games=$((games + 1))
     echo "game $games: $white (White) - $black (Black): $result after $moves moves {$comment}"
     lower=${comment,,}
