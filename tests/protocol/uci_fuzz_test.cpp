@@ -86,8 +86,19 @@ public:
                 for (std::uint32_t i = below(6); i > 0; --i) text += " " + pick(words) + " " + value();
                 return text + "\nstop\n";
             }
-            case 5:
-                return "setoption name " + bytes(below(8)) + " value " + value() + "\n";
+            case 5: {
+                // The options the engine has, in any case, or a name of no option; the
+                // table's size kept small, so that the run stays quick.
+                static const std::vector<std::string> names = {"MultiPV", "multipv", "Threads", "Ponder", "PONDER",
+                                                               "Move Overhead", "Style", "Clear Hash", "Hash"};
+                if (below(2) == 0) return "setoption name " + bytes(below(8)) + " value " + value() + "\n";
+                const std::string& name = pick(names);
+                const std::string setting =
+                    name == "Hash" ? pick(std::vector<std::string>{"0", "1", "16", "-5", "x", ""})
+                    : below(3) == 0 ? pick(std::vector<std::string>{"true", "false", "Strong", "classic", "TRUE"})
+                                    : value();
+                return "setoption name " + name + (below(4) == 0 ? "" : " value " + setting) + "\n";
+            }
             case 6:
                 return pick(std::vector<std::string>{"isready", "ucinewgame", "stop", "ponderhit", "debug on", "register later",
                                                      "uci", "d", ""}) +
