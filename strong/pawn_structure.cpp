@@ -1,5 +1,7 @@
 // The pawns' structure: passed pawns by rank (more when the way ahead is free and the
-// own king is nearer the queening square), doubled and isolated pawns.
+// own king is nearer the queening square), doubled and isolated pawns. What depends
+// on the pawns alone is kept in a table by the pawns' own hash, so that the many
+// positions of a search that share a pawn structure work it out once.
 #include <cstring>
 
 #include "strong/strong.h"
@@ -22,10 +24,36 @@ inline void add(phase_score& total, const phase_score& term, int times) {
     total.endgame += term.endgame * times;
 }
 
-}  // namespace
+// What a pawn structure comes to by itself: its score (White's view), the pawns on
+// each file, and the passed pawns of each colour (at most one a file: the most
+// advanced, which no own pawn stands ahead of).
+struct pawn_entry {
+    std::uint32_t key;
+    bool used;
+    phase_score score;
+    pawn_files files;
+    std::uint8_t passed_count[2];
+    std::uint8_t passed[2][8];
+};
 
-phase_score pawn_structure(pawn_files& files) {
-    std::memset(&files, 0, sizeof files);
+constexpr int PAWN_ENTRIES = 1 << 14;
+pawn_entry pawn_table[PAWN_ENTRIES];
+
+// The pawns' share of the position's hash.
+std::uint32_t pawn_key() {
+    std::uint32_t key = 0;
+    for (int colour = WHITE; colour <= BLACK; ++colour) {
+        const int pawn = colour == WHITE ? PAWN : -PAWN;
+        for (int i = 0; i < piece_count[colour]; ++i)
+            if (pieces[colour][i].type == pawn) key ^= piece_key(pawn, pieces[colour][i].location);
+    }
+    return key;
+}
+
+void work_out(pawn_entry& entry) {
+    std::memset(&entry.files, 0, sizeof entry.files);
+    entry.score = {};
+    entry.passed_count[WHITE] = entry.passed_count[BLACK] = 0;
     // The lowest and highest rank a colour's pawns hold on each file.
     int lowest[2][8];
     int highest[2][8];
@@ -42,27 +70,26 @@ phase_score pawn_structure(pawn_files& files) {
             const int square = pieces[colour][i].location;
             const int file = square & 7;
             const int rank = square >> 4;
-            ++files.count[colour][file];
+            ++entry.files.count[colour][file];
             if (rank < lowest[colour][file]) lowest[colour][file] = rank;
             if (rank > highest[colour][file]) highest[colour][file] = rank;
         }
     }
 
-    phase_score total;
     for (int colour = WHITE; colour <= BLACK; ++colour) {
         const int pawn = colour == WHITE ? PAWN : -PAWN;
         const int sign = colour == WHITE ? 1 : -1;
         const int enemy = 1 - colour;
-        const auto& own_count = files.count[colour];
+        const auto& own_count = entry.files.count[colour];
         for (int i = 0; i < piece_count[colour]; ++i) {
             if (pieces[colour][i].type != pawn) continue;
             const int square = pieces[colour][i].location;
             const int file = square & 7;
             const int rank = square >> 4;
-            if (own_count[file] > 1) add(total, weights.doubled_pawn, sign);
+            if (own_count[file] > 1) add(entry.score, weights.doubled_pawn, sign);
             const bool left_empty = file == 0 || own_count[file - 1] == 0;
             const bool right_empty = file == 7 || own_count[file + 1] == 0;
-            if (left_empty && right_empty) add(total, weights.isolated_pawn, sign);
+            if (left_empty && right_empty) add(entry.score, weights.isolated_pawn, sign);
 
             // Passed: no enemy pawn ahead on its own or a neighbouring file, and no
             // own pawn ahead of it on its file.
@@ -71,17 +98,43 @@ phase_score pawn_structure(pawn_files& files) {
                 passed = colour == WHITE ? highest[enemy][f] <= rank : lowest[enemy][f] >= rank;
             if (!passed) continue;
             if (colour == WHITE ? highest[colour][file] > rank : lowest[colour][file] < rank) continue;
+            add(entry.score, weights.passed_pawn[colour == WHITE ? rank : 7 - rank], sign);
+            entry.passed[colour][entry.passed_count[colour]++] = static_cast<std::uint8_t>(square);
+        }
+    }
+}
 
-            const int relative_rank = colour == WHITE ? rank : 7 - rank;
-            add(total, weights.passed_pawn[relative_rank], sign);
+}  // namespace
+
+phase_score pawn_structure(pawn_files& files) {
+    const std::uint32_t key = pawn_key();
+    pawn_entry& entry = pawn_table[key % PAWN_ENTRIES];
+    if (!entry.used || entry.key != key) {
+        entry.key = key;
+        entry.used = true;
+        work_out(entry);
+    }
+    files = entry.files;
+
+    // What the pieces and kings add to the passed pawns.
+    phase_score total = entry.score;
+    for (int colour = WHITE; colour <= BLACK; ++colour) {
+        const int sign = colour == WHITE ? 1 : -1;
+        for (int k = 0; k < entry.passed_count[colour]; ++k) {
+            const int square = entry.passed[colour][k];
+            const int relative_rank = colour == WHITE ? square >> 4 : 7 - (square >> 4);
             const int ahead = square + (colour == WHITE ? 16 : -16);
             if (board[ahead]->type == EMPTY) add(total, weights.passed_pawn_free, sign * relative_rank);
-            const int queening = colour == WHITE ? 112 + file : file;
-            const int race = distance(kings[enemy], queening) - distance(kings[colour], queening);
+            const int queening = colour == WHITE ? 112 + (square & 7) : square & 7;
+            const int race = distance(kings[1 - colour], queening) - distance(kings[colour], queening);
             add(total, weights.passed_pawn_king_distance, sign * race);
         }
     }
     return total;
+}
+
+void clear_pawn_table() {
+    for (pawn_entry& entry : pawn_table) entry.used = false;
 }
 
 }  // namespace strong

@@ -76,6 +76,9 @@ struct pawn_files {
     std::uint8_t count[2][8];
 };
 phase_score pawn_structure(pawn_files& files);
+// Forgets every pawn structure worked out: the tuner calls it after every change of
+// the weights.
+void clear_pawn_table();
 
 // K v K, K+N v K, K+B v K: no sequence of moves can mate.
 bool insufficient_material();

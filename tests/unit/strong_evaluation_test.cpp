@@ -60,6 +60,26 @@ TEST(StrongEvaluation, APositionAndItsMirrorImageScoreTheSame) {
     }
 }
 
+// The pawn structures kept in the table give the scores a fresh evaluation gives,
+// whatever came between: positions with the same pawns and other kings and pieces
+// in turn.
+TEST(StrongEvaluation, KeptPawnStructuresScoreAsFreshOnes) {
+    const char* positions[] = {
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "8/2p5/3p4/1P5r/KR3p2/7k/4P1P1/8 w - - 0 1",
+        "8/2p5/3p4/1P6/1R3p2/K6k/4P1P1/4r3 b - - 0 1",
+        TACTICAL_FEN,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N4p/PPPBBPPP/R3K2R b KQkq - 0 1",
+    };
+    std::vector<int> fresh;
+    for (const char* fen : positions) {
+        strong::clear_pawn_table();
+        fresh.push_back(strong_score(fen));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(strong_score(positions[i]), fresh[i]) << positions[i];
+}
+
 TEST(StrongEvaluation, MaterialThatCannotMateScoresNothing) {
     for (const char* fen : {"8/8/3k4/8/8/4K3/8/8 w - - 0 1", "8/8/3k4/8/8/4K3/8/5N2 w - - 0 1",
                             "8/8/3k4/8/8/4K3/8/5N2 b - - 0 1", "8/8/3k4/2b5/8/4K3/8/8 w - - 0 1",
