@@ -1,8 +1,8 @@
 // The Strong style's search: principal-variation search (the first move with the
 // full window, the rest with a null window and searched again only when they beat
 // it), with the table's move and bounds, draws by the rules, mate-distance bounds, a
-// check extension, reverse futility pruning and a null move near the leaves, and
-// late quiet moves searched shallower.
+// check extension, reverse futility pruning and a null move, futility and late-move
+// pruning near the leaves, and late quiet moves searched shallower.
 #include "strong/strong.h"
 
 namespace strong {
@@ -57,6 +57,13 @@ constexpr int REVERSE_FUTILITY_MARGIN = 120;
 
 constexpr int NULL_MOVE_DEPTH = 2;
 
+// Near the leaves, quiet moves that cannot bring the static score up to alpha even
+// with this margin per ply of depth left are not searched, and neither are the
+// quiet moves after the first few.
+constexpr int FUTILITY_DEPTH = 3;
+constexpr int FUTILITY_MARGIN = 120;
+constexpr int late_move_limit(int depth) { return 3 + depth * depth; }
+
 // Late move reductions: quiet moves after the first few, at this depth or more.
 constexpr int REDUCTION_DEPTH = 3;
 constexpr int REDUCTION_AFTER = 3;
@@ -101,8 +108,8 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
     }
     const move_rec table_move = hash_move();
 
+    const int static_score = !pv_node && !checked ? evaluate() : 0;
     if (!pv_node && !checked && !is_mate_score(beta)) {
-        const int static_score = evaluate();
         if (depth <= REVERSE_FUTILITY_DEPTH && static_score - REVERSE_FUTILITY_MARGIN * depth >= beta) return beta;
         if (null_move_allowed && depth >= NULL_MOVE_DEPTH && static_score >= beta && has_piece(side)) {
             const int reduced = depth - 1 - (2 + depth / 4);
@@ -116,6 +123,8 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
     generate_moves();
     if (ply == 0) drop_excluded_root_moves();
     order_moves(table_move, false);
+    const bool prune_quiet = !pv_node && !checked && depth <= FUTILITY_DEPTH && !is_mate_score(alpha);
+    const bool futile = prune_quiet && static_score + FUTILITY_MARGIN * depth <= alpha;
     int legal = 0;
     int flag = HASH_ALPHA;
     move_rec best{};
@@ -127,6 +136,11 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
         ++legal;
         advance_line_clock(false);
         const bool gives_check = side_to_move_in_check();
+        // Pruned moves still count as legal: the node is not mated.
+        if (prune_quiet && legal > 1 && quiet && !gives_check && (futile || legal > late_move_limit(depth))) {
+            take_back();
+            continue;
+        }
 
         int value;
         if (legal == 1) {
