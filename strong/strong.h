@@ -11,6 +11,7 @@
 //   search.cpp          the principal-variation search and its pruning
 //   quiescence.cpp      the capture search
 //   root.cpp            one iteration of the deepening, in an aspiration window
+//   tuning/tune.cpp     rookery-tune, which fits the weights to the results of games
 #pragma once
 
 #include <cstdint>

@@ -20,14 +20,15 @@
 #   --ponder           both engines think on the opponent's time (xboard's
 #                      -ponderNextMove); with --uci, polyglot passes rookery "go
 #                      ponder" and "ponderhit", and the match checks that it did
+#   --games N          play N games, colours alternating (default 2)
+#   --style NAME       rookery's playing style, classic (the default) or strong
 # Exit status: 0 pass, 1 fail, 77 skipped (a tool is missing and CI is not set).
 set -u
 
-readonly GAMES=2
 
 usage_error() {
     echo "xboard_match: $1" >&2
-    echo "usage: xboard_match.sh [--positions FILE] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--ponder] ENGINE_BINARY" >&2
+    echo "usage: xboard_match.sh [--positions FILE] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--ponder] [--games N] [--style classic|strong] ENGINE_BINARY" >&2
     exit 1
 }
 
@@ -37,6 +38,8 @@ opponent_name=fairymax
 time_control=0:30
 increment=0
 ponder=false
+games_wanted=2
+style=classic
 while [ "$#" -gt 0 ]; do
     case $1 in
     --ponder)
@@ -61,6 +64,13 @@ while [ "$#" -gt 0 ]; do
         [[ "${2:-}" =~ ^[0-9]+(\.[0-9]+)?$ ]] || usage_error "--inc needs a number of seconds"
         increment=$2
         shift 2 ;;
+    --games)
+        [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage_error "--games needs a number of games"
+        games_wanted=$2
+        shift 2 ;;
+    --style)
+        case ${2:-} in classic | strong) style=$2 ;; *) usage_error "unknown style '${2:-}'" ;; esac
+        shift 2 ;;
     --)
         shift
         break ;;
@@ -71,6 +81,7 @@ while [ "$#" -gt 0 ]; do
     esac
 done
 [ "$#" -le 1 ] || usage_error "one engine binary, after the options"
+readonly GAMES=$games_wanted
 
 # The positions the games start from, one a line, blank lines left out.
 start_positions=()
@@ -85,11 +96,11 @@ if [ -n "$positions" ]; then
         usage_error "'$positions' holds ${#start_positions[@]} positions, not the $GAMES the games need"
 fi
 
-# Two games of at most twice the time per side each, 150 increments a side
-# included, plus start-up and the pause between games.
+# The games of at most twice the time per side each, 150 increments a side
+# included, and the pause of 3 s after each, plus start-up.
 seconds_per_side=$(( 10#${time_control%%:*} * 60 + 10#${time_control##*:} ))
 RUN_LIMIT_SECONDS=$(awk -v t="$seconds_per_side" -v i="$increment" -v g="$GAMES" \
-    'BEGIN { printf "%d", g * 2 * (t + 150 * i) + 60 }')
+    'BEGIN { printf "%d", g * (2 * (t + 150 * i) + 3) + 60 }')
 readonly RUN_LIMIT_SECONDS
 
 engine=${1:-}
@@ -98,6 +109,10 @@ if [ -z "$engine" ] || [ ! -x "$engine" ]; then
     exit 1
 fi
 engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
+# The command xboard (or polyglot) starts: the binary, and the style when it is not
+# the default.
+engine_command=$engine
+[ "$style" = strong ] && engine_command="$engine --style strong"
 
 # shellcheck source=tests/scripts/match_tools.sh
 . "$(dirname "$0")/match_tools.sh"
@@ -154,9 +169,9 @@ fi
 first_log=$work/first/polyglot.log
 if $uci; then
     mkdir -p "$work/first"
-    engine_args=(-fcp "$engine" -fUCI -fd "$work/first")
+    engine_args=(-fcp "$engine_command" -fUCI -fd "$work/first")
 else
-    engine_args=(-fcp "$engine" -fd "$work")
+    engine_args=(-fcp "$engine_command" -fd "$work")
 fi
 
 xboard_args=(

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Measures the Strong style's playing strength with fastchess (a benchmark, not a
+# test: CTest never runs it): a match against the Classic style, then one against
+# stockfish limited to each UCI_Elo asked for, every game from a random opening of
+# the 8-ply book, each opening played twice with the colours reversed. Prints each
+# match's games, wins, draws and losses, score and Elo difference with its error.
+#
+# Usage: strength_match.sh [OPTION]... [ENGINE_BINARY]
+#   --games N          games per match, an even number (default 100)
+#   --tc TC            fastchess's time control (default 10+0.1)
+#   --elo "E1 E2 ..."  stockfish's UCI_Elo for each match against it (default 2000)
+#   --no-classic       leave the match against the Classic style out
+#   --concurrency N    games played at once (default 4: eight cores, two engines a game)
+#   --pgn DIR          keep each match's games in DIR (default: a temporary directory)
+# ENGINE_BINARY defaults to build/rookery. fastchess is looked for beside the project
+# (../shared/tools/fastchess/fastchess) and on PATH, stockfish on PATH and in
+# /usr/games.
+set -u
+
+usage_error() {
+    echo "strength_match: $1" >&2
+    echo "usage: strength_match.sh [--games N] [--tc TC] [--elo \"E1 E2 ...\"] [--no-classic] [--concurrency N] [--pgn DIR] [ENGINE_BINARY]" >&2
+    exit 2
+}
+
+here=$(cd "$(dirname "$0")" && pwd)
+project=$(cd "$here/../.." && pwd)
+games=100
+time_control=10+0.1
+elos=2000
+classic=true
+concurrency=4
+pgn_dir=""
+while [ "$#" -gt 0 ]; do
+    case $1 in
+    --games)
+        [[ "${2:-}" =~ ^[0-9]*[02468]$ && "${2:-}" != 0 ]] || usage_error "--games needs an even number"
+        games=$2
+        shift 2 ;;
+    --tc)
+        [ -n "${2:-}" ] || usage_error "--tc needs a time control"
+        time_control=$2
+        shift 2 ;;
+    --elo)
+        [[ "${2:-}" =~ ^[0-9\ ]+$ ]] || usage_error "--elo needs numbers"
+        elos=$2
+        shift 2 ;;
+    --no-classic)
+        classic=false
+        shift ;;
+    --concurrency)
+        [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage_error "--concurrency needs a number"
+        concurrency=$2
+        shift 2 ;;
+    --pgn)
+        [ -n "${2:-}" ] || usage_error "--pgn needs a directory"
+        pgn_dir=$2
+        shift 2 ;;
+    -*)
+        usage_error "unknown option '$1'" ;;
+    *)
+        break ;;
+    esac
+done
+[ "$#" -le 1 ] || usage_error "one engine binary, after the options"
+engine=${1:-$project/build/rookery}
+[ -x "$engine" ] || usage_error "no engine binary at '$engine'"
+engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
+
+fastchess=$project/../shared/tools/fastchess/fastchess
+[ -x "$fastchess" ] || fastchess=$(command -v fastchess) || usage_error "fastchess not found"
+openings=$project/../shared/data/openings-8ply.epd
+[ -r "$openings" ] || usage_error "no openings at $openings"
+# shellcheck source=tests/scripts/match_tools.sh
+. "$here/match_tools.sh"
+stockfish=$(find_tool stockfish) || usage_error "stockfish not found (Debian package stockfish)"
+
+if [ -z "$pgn_dir" ]; then
+    pgn_dir=$(mktemp -d "${TMPDIR:-/tmp}/strength_match.XXXXXX")
+fi
+mkdir -p "$pgn_dir" || exit 2
+pgn_dir=$(cd "$pgn_dir" && pwd)
+
+# One match: the Strong style against the engine described by the remaining
+# arguments (fastchess -engine fields). Prints one summary line.
+play() {
+    local label=$1
+    shift
+    local log=$pgn_dir/$label.log
+    # fastchess leaves its config.json in the directory it runs in.
+    (cd "$pgn_dir" && "$fastchess" \
+        -engine cmd="$engine" name=strong args="--style strong" \
+        -engine "$@" \
+        -each tc="$time_control" -rounds $((games / 2)) -games 2 -repeat -concurrency "$concurrency" \
+        -openings file="$openings" format=epd order=random \
+        -pgnout file="$pgn_dir/$label.pgn") >"$log" 2>&1
+    local score elo
+    score=$(grep -E '^Games: ' "$log" | tail -1)
+    elo=$(grep -E '^Elo: ' "$log" | tail -1 | sed 's/, nElo.*//')
+    if [ -z "$score" ]; then
+        echo "$label: no result; fastchess's output is in $log"
+        return 1
+    fi
+    echo "$label ($time_control): $score; $elo"
+}
+
+status=0
+if $classic; then
+    play strong-v-classic cmd="$engine" name=classic || status=1
+fi
+for elo in $elos; do
+    play "strong-v-stockfish-$elo" cmd="$stockfish" name="stockfish-$elo" \
+        option.UCI_LimitStrength=true option.UCI_Elo="$elo" || status=1
+done
+echo "games in $pgn_dir"
+exit "$status"
