@@ -26,36 +26,19 @@ require_tools() {
     exit 77
 }
 
-# pgn_summary PGN: one line a game, tab-separated: white, black, the Result tag, the
-# result token at the end of the movetext, the number of moves, the FEN tag of a game
-# from a set-up position ("-" without one), the Termination tag ("-" without one),
-# and the closing comment (the last {...} of the movetext).
-pgn_summary() {
+# pgn_games PGN: one line a game, tab-separated: white, black, the Result tag, the
+# FEN tag ("-" without one), the Termination tag ("-" without one) and the
+# movetext, comments included, its lines joined and every run of blanks made one.
+pgn_games() {
     [ -s "$1" ] || return 0
     awk '
         function tag(line) { sub(/^\[[A-Za-z]+ "/, "", line); sub(/"\]\r?$/, "", line); return line }
         function flush() {
             if (!in_game) return
-            text = movetext
-            gsub(/[ \t\r]+/, " ", text)
-            comment = ""
-            rest = text
-            while (match(rest, /\{[^}]*\}/)) {
-                comment = substr(rest, RSTART + 1, RLENGTH - 2)
-                rest = substr(rest, RSTART + RLENGTH)
-            }
-            token = ""
-            if (match(text, /(1-0|0-1|1\/2-1\/2|\*) *$/)) token = substr(text, RSTART, RLENGTH)
-            sub(/ +$/, "", token)
-            moves = 0
-            scan = text
-            while (match(scan, /[0-9]+\./)) {
-                n = substr(scan, RSTART, RLENGTH - 1) + 0
-                if (n > moves) moves = n
-                scan = substr(scan, RSTART + RLENGTH)
-            }
-            printf "%s\t%s\t%s\t%s\t%d\t%s\t%s\t%s\n", white, black, result, token, moves,
-                   (fen == "" ? "-" : fen), (termination == "" ? "-" : termination), comment
+            gsub(/[ \t\r]+/, " ", movetext)
+            sub(/^ /, "", movetext)
+            printf "%s\t%s\t%s\t%s\t%s\t%s\n", white, black, result, (fen == "" ? "-" : fen),
+                   (termination == "" ? "-" : termination), movetext
             in_game = 0
         }
         /^\[Event / { flush(); in_game = 1; white = black = result = movetext = fen = termination = ""; next }
@@ -68,4 +51,35 @@ pgn_summary() {
         { movetext = movetext " " $0 }
         END { flush() }
     ' "$1"
+}
+
+# pgn_summary PGN: one line a game, tab-separated: white, black, the Result tag, the
+# result token at the end of the movetext, the number of moves, the FEN tag of a game
+# from a set-up position ("-" without one), the Termination tag ("-" without one),
+# and the closing comment (the last {...} of the movetext).
+pgn_summary() {
+    pgn_games "$1" | awk -F '\t' '
+        {
+            text = $6
+            comment = ""
+            rest = text
+            while (match(rest, /\{[^}]*\}/)) {
+                comment = substr(rest, RSTART + 1, RLENGTH - 2)
+                rest = substr(rest, RSTART + RLENGTH)
+            }
+            token = ""
+            if (match(text, /(1-0|0-1|1\/2-1\/2|\*) *$/)) token = substr(text, RSTART, RLENGTH)
+            sub(/ +$/, "", token)
+            # The move numbers, counted with the comments (scores such as 1000.02) left out.
+            moves = 0
+            scan = text
+            gsub(/\{[^}]*\}/, " ", scan)
+            while (match(scan, /[0-9]+\./)) {
+                n = substr(scan, RSTART, RLENGTH - 1) + 0
+                if (n > moves) moves = n
+                scan = substr(scan, RSTART + RLENGTH)
+            }
+            printf "%s\t%s\t%s\t%s\t%d\t%s\t%s\t%s\n", $1, $2, $3, token, moves, $4, $5, comment
+        }
+    '
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Plays a two-game match in xboard (no GUI, under a virtual X display) between
-# rookery and Fairy-Max (or Stockfish), 30 seconds per game per side unless told
-# otherwise, and checks that both games end properly: by checkmate, stalemate or a
-# draw adjudication (repetition, the 50-move rule, insufficient material). A loss on
+# Plays a match in xboard (no GUI, under a virtual X display) between rookery and
+# Fairy-Max (or Stockfish), two games of 30 seconds per side unless told otherwise,
+# and checks that every game ends properly: by checkmate, stalemate or a draw
+# adjudication (repetition, the 50-move rule, insufficient material). A loss on
 # time, an illegal move, a false claim, a crash, a forfeit, a refused move or an
 # unfinished game fails, and so does a match that does not finish in time.
 #
@@ -15,6 +15,8 @@
 #                      -fUCI), and report the time it took per move
 #   --opponent NAME    fairymax (the default) or stockfish (a UCI engine through
 #                      polyglot, its strength limited with UCI_LimitStrength)
+#   --elo N            Stockfish's strength (default 1350, its weakest); 0 for its
+#                      full strength
 #   --tc MIN:SEC       the time per game and side (default 0:30)
 #   --inc SECONDS      the increment per move (default 0)
 #   --ponder           both engines think on the opponent's time (xboard's
@@ -22,13 +24,18 @@
 #                      ponder" and "ponderhit", and the match checks that it did
 #   --games N          play N games, colours alternating (default 2)
 #   --style NAME       rookery's playing style, classic (the default) or strong
+#   --keep DIR         play in DIR and keep it, pass or fail: the games
+#                      (games.pgn, with the score and depth of every engine move as
+#                      a comment, xboard's extended PGN information), xboard's
+#                      debug log (xboard.debug) and polyglot's logs
 # Exit status: 0 pass, 1 fail, 77 skipped (a tool is missing and CI is not set).
 set -u
 
 
 usage_error() {
     echo "xboard_match: $1" >&2
-    echo "usage: xboard_match.sh [--positions FILE] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--ponder] [--games N] [--style classic|strong] ENGINE_BINARY" >&2
+    echo "usage: xboard_match.sh [--positions FILE] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--ponder] [--games N] [--style classic|strong]" \
+         "[--elo N] [--keep DIR] ENGINE_BINARY" >&2
     exit 1
 }
 
@@ -40,6 +47,8 @@ increment=0
 ponder=false
 games_wanted=2
 style=classic
+elo=1350
+keep=""
 while [ "$#" -gt 0 ]; do
     case $1 in
     --ponder)
@@ -70,6 +79,14 @@ while [ "$#" -gt 0 ]; do
         shift 2 ;;
     --style)
         case ${2:-} in classic | strong) style=$2 ;; *) usage_error "unknown style '${2:-}'" ;; esac
+        shift 2 ;;
+    --elo)
+        [[ "${2:-}" =~ ^[0-9]+$ ]] || usage_error "--elo needs a number"
+        elo=$2
+        shift 2 ;;
+    --keep)
+        [ "$#" -ge 2 ] || usage_error "--keep needs a directory"
+        keep=$2
         shift 2 ;;
     --)
         shift
@@ -134,7 +151,16 @@ find_tool xauth >/dev/null || missing+=("xauth (package xauth)")
 find_tool timeout >/dev/null || missing+=("timeout (package coreutils)")
 require_tools xboard_match "${missing[@]}"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/xboard_match.XXXXXX")
+if [ -n "$keep" ]; then
+    # A directory of its own: xboard appends the games to a PGN file already there.
+    [ -e "$keep" ] && usage_error "'$keep' exists already"
+    mkdir -p "$keep" || usage_error "cannot make '$keep'"
+    work=$(cd "$keep" && pwd)
+    extended_info=true
+else
+    work=$(mktemp -d "${TMPDIR:-/tmp}/xboard_match.XXXXXX")
+    extended_info=false
+fi
 pgn=$work/games.pgn
 debug_log=$work/xboard.debug
 xboard_out=$work/xboard.out
@@ -158,10 +184,10 @@ FILTER
     chmod +x "$opponent"
     opponent_args=(-scp "$opponent" -sd "$work")
 else
-    # About 1350 Elo, Stockfish's weakest: a fair opponent that still wins.
+    # By default about 1350 Elo, Stockfish's weakest: a fair opponent that still wins.
     mkdir -p "$work/second"
-    opponent_args=(-scp "$stockfish" -sUCI -sd "$work/second"
-                   -secondOptions "UCI_LimitStrength=1,UCI_Elo=1350")
+    opponent_args=(-scp "$stockfish" -sUCI -sd "$work/second")
+    [ "$elo" -gt 0 ] && opponent_args+=(-secondOptions "UCI_LimitStrength=1,UCI_Elo=$elo")
 fi
 
 # A UCI engine runs in a directory of its own, where polyglot keeps its log of the
@@ -182,7 +208,7 @@ xboard_args=(
     -ponderNextMove "$ponder"
     -mg "$GAMES"
     -tc "$time_control" -inc "$increment"
-    -sgf "$pgn" -pgnExtendedInfo false
+    -sgf "$pgn" -pgnExtendedInfo "$extended_info"
     -debug -nameOfDebugFile "$debug_log"
     -testLegality true -checkMates true -testClaims true
     -materialDraws true -trivialDraws false -ruleMoves 50 -repeatsToDraw 3
@@ -298,7 +324,7 @@ final_score=$(grep -a 'final score' "$xboard_out" | tail -1)
 echo "xboard_match: run time ${elapsed} s"
 if [ "${#failures[@]}" -eq 0 ]; then
     echo "xboard_match: PASS"
-    rm -rf "$work"
+    [ -z "$keep" ] && rm -rf "$work"
     exit 0
 fi
 
