@@ -199,7 +199,7 @@ public:
         while (const auto line = engine_.read_line(ENGINE_TIMEOUT)) {
             if (starts_with(*line, "info") && !uci_score(*line).empty()) result.score = uci_score(*line);
             if (starts_with(*line, "bestmove ")) {
-                const std::string move = line->substr(9, line->find(' ', 9) - 9);
+                const std::string move = bestmove_of(*line);
                 if (move != "(none)") result.move = move;
                 return result;
             }
