@@ -47,37 +47,6 @@ void scan_setting(const char* line, const char* command, std::int32_t& setting) 
     setting = static_cast<std::int32_t>(value);
 }
 
-void new_game() {
-    readFEN(START_FEN);
-    position_refused = false;
-    refresh_root_moves();
-}
-
-// Gives the move to `colour`; false, with nothing changed, when the other colour's
-// king would then stand in check. An en-passant square belongs to the side that was
-// to move: it goes with the change, as it would after any move.
-bool set_side_to_move(std::int16_t colour) {
-    if (side != colour) {
-        if (in_check(1 - colour)) {
-            std::fputs(illegal_position, stdout);
-            return false;
-        }
-        if (ep_location != 0) hash ^= ep_key(ep_location);
-        ep_location = 0;
-        hash ^= hash_side;
-        side = colour;
-    }
-    refresh_root_moves();
-    return true;
-}
-
-// "setboard FEN": the position from the line's tenth character on, blanks skipped.
-void setboard_command(const char* line) {
-    const char* text = std::strlen(line) > 9 ? line + 9 : "";
-    while (*text == ' ' || *text == '\t') ++text;
-    set_position(text);
-}
-
 // Handles one line; false on "quit".
 bool handle_line(const char* line) {
     if (edit_block_open()) {
@@ -88,25 +57,13 @@ bool handle_line(const char* line) {
     char word[LINE_SIZE];
     if (std::sscanf(line, "%255s", word) != 1) return true;
 
-    if (!std::strcmp(word, "xboard")) return true;
     if (!std::strcmp(word, "new")) {
         new_game();
         engine_side = BLACK;
         return true;
     }
     if (!std::strcmp(word, "quit")) return false;
-    if (!std::strcmp(word, "force")) {
-        engine_side = NO_SIDE;
-        return true;
-    }
-    if (!std::strcmp(word, "white")) {
-        if (set_side_to_move(WHITE)) engine_side = BLACK;
-        return true;
-    }
-    if (!std::strcmp(word, "black")) {
-        if (set_side_to_move(BLACK)) engine_side = WHITE;
-        return true;
-    }
+    if (handle_common_command(word, line)) return true;
     if (!std::strcmp(word, "st")) {
         scan_setting(line, "st", max_time);
         max_depth = 32;
@@ -125,12 +82,63 @@ bool handle_line(const char* line) {
         return true;
     }
     if (!std::strcmp(word, "otim")) return true;
-    if (!std::strcmp(word, "go")) {
-        go_command();
-        return true;
-    }
     if (!std::strcmp(word, "hint")) {
         hint_command();
+        return true;
+    }
+    if (!std::strcmp(word, "post") || !std::strcmp(word, "nopost")) return true;
+    if (!user_move(line)) std::printf("Error (unknown command): %s\n", word);
+    return true;
+}
+
+}  // namespace
+
+void new_game() {
+    readFEN(START_FEN);
+    position_refused = false;
+    refresh_root_moves();
+}
+
+// An en-passant square belongs to the side that was to move: it goes with the
+// change, as it would after any move.
+bool set_side_to_move(int colour) {
+    if (side != colour) {
+        if (in_check(1 - colour)) {
+            std::fputs(illegal_position, stdout);
+            return false;
+        }
+        if (ep_location != 0) hash ^= ep_key(ep_location);
+        ep_location = 0;
+        hash ^= hash_side;
+        side = static_cast<std::int16_t>(colour);
+    }
+    refresh_root_moves();
+    return true;
+}
+
+// "setboard FEN": the position from the line's tenth character on, blanks skipped.
+void setboard_command(const char* line) {
+    const char* text = std::strlen(line) > 9 ? line + 9 : "";
+    while (*text == ' ' || *text == '\t') ++text;
+    set_position(text);
+}
+
+bool handle_common_command(const char* word, const char* line) {
+    if (!std::strcmp(word, "xboard")) return true;
+    if (!std::strcmp(word, "force")) {
+        engine_side = NO_SIDE;
+        return true;
+    }
+    if (!std::strcmp(word, "white")) {
+        if (set_side_to_move(WHITE)) engine_side = BLACK;
+        return true;
+    }
+    if (!std::strcmp(word, "black")) {
+        if (set_side_to_move(BLACK)) engine_side = WHITE;
+        return true;
+    }
+    if (!std::strcmp(word, "go")) {
+        go_command();
         return true;
     }
     if (!std::strcmp(word, "undo")) {
@@ -141,7 +149,6 @@ bool handle_line(const char* line) {
         remove_command();
         return true;
     }
-    if (!std::strcmp(word, "post") || !std::strcmp(word, "nopost")) return true;
     if (!std::strcmp(word, "setboard")) {
         setboard_command(line);
         return true;
@@ -154,11 +161,8 @@ bool handle_line(const char* line) {
         edit_command();
         return true;
     }
-    if (!user_move(line)) std::printf("Error (unknown command): %s\n", word);
-    return true;
+    return false;
 }
-
-}  // namespace
 
 // A position the engine cannot play is refused whole: the previous one stays, and
 // the engine neither moves nor accepts moves until a position it can play arrives.

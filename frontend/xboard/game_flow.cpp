@@ -22,24 +22,27 @@ void print_result() {
     else std::printf("0-1 {Black mates}\n");
 }
 
-bool user_move(const char* line) {
-    if (position_refused || !history_has_room()) return false;
-    const int i = parse_move(line);
-    if (i < 0) return false;
-    if (!make_move(move_list[i])) return false;
+bool user_move(const char* line) { return play_opponent_move(parse_move(line), true); }
+
+bool play_opponent_move(int index, bool announce_result) {
+    if (position_refused || !history_has_room() || index < 0) return false;
+    if (!make_move(move_list[index])) return false;
     refresh_root_moves();
-    print_result();
+    if (announce_result) print_result();
     return true;
 }
 
 // The engine plays only a position it accepted and only while the history has room
 // for a search; otherwise, and when it has no legal move, it stops playing.
-void engine_turn() {
+bool engine_may_search() {
     if (position_refused || !history_has_room()) {
         engine_side = NO_SIDE;
-        return;
+        return false;
     }
-    think();
+    return true;
+}
+
+void play_searched_move() {
     const move_rec chosen = move_to_play();
     if (no_move(chosen) || !make_move(chosen)) {
         engine_side = NO_SIDE;
@@ -52,6 +55,12 @@ void engine_turn() {
     std::printf("move %s\n", text);
     refresh_root_moves();
     print_result();
+}
+
+void engine_turn() {
+    if (!engine_may_search()) return;
+    think();
+    play_searched_move();
 }
 
 void go_command() { engine_side = side; }

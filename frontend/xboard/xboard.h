@@ -22,6 +22,20 @@ constexpr int GAME_HISTORY_LIMIT = 600 - 32;
 // stays, the engine loses its colour and position_refused is set.
 void set_position(const char* text);
 
+// ---- Commands both protocol versions share ------------------------------------------
+
+// The start position, accepted, with the ply-0 moves generated.
+void new_game();
+// Gives the move to `colour`; false, with nothing changed and the refusal written,
+// when the other colour's king would then stand in check.
+bool set_side_to_move(int colour);
+// "setboard FEN": the position from the line's tenth character on.
+void setboard_command(const char* line);
+// Handles the commands whose meaning is the same in both versions ("xboard",
+// "force", "white", "black", "go", "undo", "remove", "setboard", "show", "edit");
+// false, doing nothing, when `word` is none of them.
+bool handle_common_command(const char* word, const char* line);
+
 // ---- Position set-up ("edit") -----------------------------------------------------
 
 // Opens a set-up block: the lines that follow, up to a line ".", place and remove
@@ -33,9 +47,22 @@ void edit_line(const char* line);
 
 // ---- Game flow ------------------------------------------------------------------
 
+// The result line when the side to move has no legal move.
 void print_result();
+// The opponent's move the line names (the version-1 reading); false, with nothing
+// changed, when it names none that is legal or the game may not go on.
 bool user_move(const char* line);
+// The move of the ply-0 list at `index` (-1: none) for the opponent, and the result
+// line after it when `announce_result`; false, with nothing changed, when it is not
+// legal or the game may not go on.
+bool play_opponent_move(int index, bool announce_result);
+// The version-1 engine's turn: a search against the whole-second clock and its move.
 void engine_turn();
+// Whether the engine may search for a move of its own; when not, it stops playing.
+bool engine_may_search();
+// After a search: plays and announces the move it chose, and the result line when
+// the game is over; with no move to play, the engine stops playing.
+void play_searched_move();
 
 void go_command();
 void hint_command();
