@@ -106,6 +106,16 @@ inline void prefetch_slot_after(const move_rec& move) { __builtin_prefetch(&hash
 constexpr int MATE_SCORE = 100000;
 // Scores beyond this are mates; no material balance comes near it.
 constexpr int MATE_THRESHOLD = MATE_SCORE - 1000;
+// The moves to the mate a score announces, as interfaces show it: N when the side
+// to move mates with its N-th move, -N when it is mated after N moves of its own
+// (a side mated at ply p scores -(MATE_SCORE - p)), 0 for a score that is no mate
+// (or a checkmated root's, whose mate is over).
+inline int mate_moves(int score) {
+    if (score > MATE_THRESHOLD) return (MATE_SCORE - score + 1) / 2;
+    if (score < -MATE_THRESHOLD) return -((MATE_SCORE + score) / 2);
+    return 0;
+}
+
 // The root window a purely material search would use. Mate scores lie far outside
 // it, but so can the material of a set-up position (fifteen queens), so the
 // deepening ends on a proved mate score, beyond MATE_THRESHOLD, instead.

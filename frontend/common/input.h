@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,11 @@ search_news examine_search_input(line_judge judge, bool wait);
 // The blank-separated words of a line, and the first of them ("" for none).
 std::vector<std::string> words_of(const std::string& text);
 std::string first_word(const std::string& text);
+
+// An optional sign and decimal digits, nothing else; saturates far beyond any clock,
+// count or option value (at 2^50, far from overflowing when added to). Nothing for
+// any other text.
+std::optional<std::int64_t> parse_number(const std::string& text);
 
 // Writes one whole line (the newline is added) to standard output.
 void write_line(const std::string& text);

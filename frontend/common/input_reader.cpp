@@ -15,6 +15,7 @@
 // it has not examined yet), then `pending`. A search takes each line off the front of
 // `unexamined` once, so that a poll costs nothing for lines it has already seen.
 // The position, the search and all output belong to the main thread.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -98,6 +99,20 @@ std::string first_word(const std::string& text) {
     std::size_t end = start;
     while (end < text.size() && !is_blank(text[end])) ++end;
     return text.substr(start, end - start);
+}
+
+std::optional<std::int64_t> parse_number(const std::string& text) {
+    constexpr std::int64_t cap = std::int64_t{1} << 50;
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+    if (i == text.size()) return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = std::min(cap, value * 10 + (text[i] - '0'));
+    }
+    return negative ? -value : value;
 }
 
 std::string shown(const std::string& text, std::size_t length) {

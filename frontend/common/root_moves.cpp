@@ -1,5 +1,7 @@
 // The moves of the game position: generated at ply 0, read from coordinate text and
 // judged for legality.
+#include <cstring>
+
 #include "display/util.h"
 #include "frontend/common/root_moves.h"
 #include "moves/moves.h"
@@ -33,6 +35,20 @@ int parse_move(const char* line) {
         return -1;
     }
     return -1;
+}
+
+bool well_formed_move(const std::string& text) {
+    if (text.size() != 4 && text.size() != 5) return false;
+    const auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!is_file(text[0]) || !rank(text[1]) || !is_file(text[2]) || !rank(text[3])) return false;
+    return text.size() == 4 || std::strchr("qrbn", text[4]) != nullptr;
+}
+
+int find_coordinate_move(const std::string& text) {
+    if (!well_formed_move(text)) return -1;
+    const int index = parse_move(text.c_str());
+    if (index < 0 || (move_list[index].promote != 0) != (text.size() == 5)) return -1;
+    return index;
 }
 
 bool has_legal_move() {

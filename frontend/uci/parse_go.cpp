@@ -1,28 +1,7 @@
-// Reading a "go" line, and the numbers of UCI commands.
-#include <algorithm>
-
+// Reading a "go" line.
+#include "frontend/common/input.h"
 #include "frontend/uci/uci.h"
 #include "moves/moves.h"
-
-namespace {
-
-// Far beyond any clock or count, far from overflowing when added to.
-constexpr std::int64_t NUMBER_CAP = std::int64_t{1} << 50;
-
-}  // namespace
-
-std::optional<std::int64_t> parse_number(const std::string& text) {
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
-    if (i == text.size()) return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = std::min(NUMBER_CAP, value * 10 + (text[i] - '0'));
-    }
-    return negative ? -value : value;
-}
 
 go_request parse_go(const std::vector<std::string>& words) {
     go_request request;

@@ -46,10 +46,6 @@ void make_table_resident();
 
 // ---- go ---------------------------------------------------------------------------
 
-// An optional sign and decimal digits, nothing else; saturates far beyond any clock,
-// count or option value. Nothing for any other text.
-std::optional<std::int64_t> parse_number(const std::string& text);
-
 go_request parse_go(const std::vector<std::string>& words);
 
 // Searches the current position as asked and answers with "bestmove".
@@ -57,8 +53,6 @@ void uci_go(const go_request& request);
 
 // ---- Search output ------------------------------------------------------------------
 
-// "e2e4", a promotion with its lower-case letter ("e7e8q").
-std::string uci_move_text(const move_rec& move);
 // "nodes N nps N time MS" for a search `elapsed` milliseconds old.
 std::string counts_text(std::int64_t elapsed);
 // The "info depth ..." lines of a completed depth, one for each of pv_lines (with

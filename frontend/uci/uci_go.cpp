@@ -4,6 +4,7 @@
 #include "frontend/frontend.h"
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
+#include "frontend/common/search_report.h"
 #include "frontend/tools/tools.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"
@@ -85,7 +86,7 @@ void answer(const go_request& request, const move_rec& move) {
         else ponderhit();
     }
     if (no_move(move)) write_line("bestmove 0000");
-    else write_line("bestmove " + uci_move_text(move) + ponder_text(move));
+    else write_line("bestmove " + coordinate_text(move) + ponder_text(move));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // move a "bestmove" offers to ponder on.
 #include "display/util.h"
 #include "frontend/common/input.h"
+#include "frontend/common/search_report.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"
 
@@ -10,44 +11,18 @@ namespace {
 // "cp 25", or "mate 3" when the side to move mates in three moves, "mate -2" when
 // it is mated in two. A side mated at ply p scores -(MATE_SCORE - p).
 std::string score_text(int score) {
-    if (score > MATE_THRESHOLD) return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
-    if (score < -MATE_THRESHOLD) return "mate " + std::to_string(-((MATE_SCORE + score) / 2));
+    if (score > MATE_THRESHOLD || score < -MATE_THRESHOLD) return "mate " + std::to_string(mate_moves(score));
     return "cp " + std::to_string(score);
-}
-
-bool is_generated(const move_rec& move) {
-    generate_moves();
-    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i)
-        if (same_move(move_list[i], move)) return true;
-    return false;
-}
-
-// The first `length` moves of a line as far as they are legal from the root, played
-// out and taken back, so that an interface never reads a move it would reject.
-std::vector<move_rec> legal_part(const move_rec* moves, int length) {
-    std::vector<move_rec> legal;
-    for (int i = 0; i < length && ply < MAX_PLY - 1; ++i) {
-        if (!is_generated(moves[i]) || !make_move(moves[i])) break;
-        legal.push_back(moves[i]);
-    }
-    for (std::size_t i = 0; i < legal.size(); ++i) take_back();
-    return legal;
 }
 
 // " pv e2e4 e7e5 ...", or nothing for a line without a legal move.
 std::string line_text(const pv_line& line) {
     std::string text;
-    for (const move_rec& move : legal_part(line.moves, line.length)) text += " " + uci_move_text(move);
+    for (const move_rec& move : legal_part(line.moves, line.length)) text += " " + coordinate_text(move);
     return text.empty() ? "" : " pv" + text;
 }
 
 }  // namespace
-
-std::string uci_move_text(const move_rec& move) {
-    char text[6] = {};
-    move_text(move, true, text);
-    return text;
-}
 
 std::string counts_text(std::int64_t elapsed) {
     const std::uint64_t per_second = nodes * 1000 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
@@ -82,5 +57,5 @@ std::string ponder_text(const move_rec& best) {
     else if (pv_line_count > 0 && pv_lines[0].length >= 2 && same_move(pv_lines[0].moves[0], best)) line = &pv_lines[0];
     if (line == nullptr) return "";
     const std::vector<move_rec> legal = legal_part(line->moves, 2);
-    return legal.size() == 2 ? " ponder " + uci_move_text(legal[1]) : "";
+    return legal.size() == 2 ? " ponder " + coordinate_text(legal[1]) : "";
 }

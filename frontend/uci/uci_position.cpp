@@ -1,7 +1,6 @@
 // "position": a start position, then the game's moves played on it one by one.
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
@@ -11,24 +10,6 @@
 bool uci_position_refused = false;
 
 namespace {
-
-// "e2e4", or "e7e8q" with the promotion letter in lower case.
-bool well_formed(const std::string& text) {
-    if (text.size() != 4 && text.size() != 5) return false;
-    const auto file = [](char c) { return c >= 'a' && c <= 'h'; };
-    const auto rank = [](char c) { return c >= '1' && c <= '8'; };
-    if (!file(text[0]) || !rank(text[1]) || !file(text[2]) || !rank(text[3])) return false;
-    return text.size() == 4 || std::strchr("qrbn", text[4]) != nullptr;
-}
-
-// The index in the ply-0 list of the move the well-formed text names, or -1: the
-// xboard loop's reading, but a promotion must name its piece, and only a promotion
-// may.
-int find_move(const std::string& text) {
-    const int index = parse_move(text.c_str());
-    if (index < 0 || (move_list[index].promote != 0) != (text.size() == 5)) return -1;
-    return index;
-}
 
 std::int32_t plus_one(std::int32_t count) { return count < INT32_MAX ? count + 1 : count; }
 
@@ -41,11 +22,11 @@ constexpr int HISTORY_KEPT = 100;
 // Plays one move of the list. After a capture or a pawn move, and once the history
 // holds HISTORY_KEPT moves, the position reached becomes the start of the history.
 bool play(const std::string& text, std::string& why) {
-    if (!well_formed(text)) {
+    if (!well_formed_move(text)) {
         why = "malformed move " + shown(text, 16);
         return false;
     }
-    const int index = find_move(text);
+    const int index = find_coordinate_move(text);
     if (index < 0) {
         why = "illegal move " + text;
         return false;

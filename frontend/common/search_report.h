@@ -1,0 +1,15 @@
+// What both protocols report of a search: moves in coordinate notation, and a line
+// of moves as far as it is legal from the position searched.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "moves/moves.h"
+
+// "e2e4", or "e7e8q" with the promotion letter in lower case.
+std::string coordinate_text(const move_rec& move);
+
+// The first `length` moves of a line as far as they are legal from the root, played
+// out and taken back, so that an interface never reads a move it would reject.
+std::vector<move_rec> legal_part(const move_rec* moves, int length);
