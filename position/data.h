@@ -71,13 +71,15 @@ extern std::int32_t hply;           // moves made since the position was read
 extern std::uint32_t hash;
 
 // Which driver runs: 1 the xboard command loop, 2 perft, 3 benchmark, 4 the UCI
-// loop, 0 before any starts. Only under the xboard loop does the search read the
-// whole-second clock; the UCI loop's searches poll limits of their own.
+// loop, 5 the xboard loop in protocol version 2, 0 before any starts. Only under the
+// version-1 xboard loop does the search read the whole-second clock; the searches of
+// the UCI and protocol-2 loops poll limits of their own.
 constexpr std::int16_t MODE_NONE = 0;
 constexpr std::int16_t MODE_COMMAND_LOOP = 1;
 constexpr std::int16_t MODE_PERFT = 2;
 constexpr std::int16_t MODE_BENCHMARK = 3;
 constexpr std::int16_t MODE_UCI = 4;
+constexpr std::int16_t MODE_XBOARD_PROTOCOL2 = 5;
 extern std::int16_t mode;
 
 // The record a board slot points to when no piece stands there.

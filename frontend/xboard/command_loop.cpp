@@ -7,6 +7,7 @@
 #include "display/util.h"
 #include "frontend/common/root_moves.h"
 #include "frontend/frontend.h"
+#include "frontend/xboard/protocol2.h"
 #include "frontend/xboard/xboard.h"
 #include "search/search.h"
 
@@ -210,6 +211,11 @@ void x_main() {
                 return;
             }
             start_up_line();
+        }
+        // "protover 2" (or later) chooses protocol version 2 for the rest of the run.
+        if (!edit_block_open() && is_protocol2_request(line)) {
+            protocol2_main();
+            return;
         }
         if (!handle_line(line)) return;
     }

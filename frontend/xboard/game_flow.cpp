@@ -8,12 +8,7 @@
 #include "frontend/xboard/xboard.h"
 #include "search/search.h"
 
-namespace {
-
-// The game may go on only while a search from it has room in the move history.
-bool history_has_room() { return hply < GAME_HISTORY_LIMIT; }
-
-}  // namespace
+bool game_has_room() { return hply < GAME_HISTORY_LIMIT; }
 
 void print_result() {
     if (has_legal_move()) return;
@@ -25,7 +20,7 @@ void print_result() {
 bool user_move(const char* line) { return play_opponent_move(parse_move(line), true); }
 
 bool play_opponent_move(int index, bool announce_result) {
-    if (position_refused || !history_has_room() || index < 0) return false;
+    if (position_refused || !game_has_room() || index < 0) return false;
     if (!make_move(move_list[index])) return false;
     refresh_root_moves();
     if (announce_result) print_result();
@@ -35,7 +30,7 @@ bool play_opponent_move(int index, bool announce_result) {
 // The engine plays only a position it accepted and only while the history has room
 // for a search; otherwise, and when it has no legal move, it stops playing.
 bool engine_may_search() {
-    if (position_refused || !history_has_room()) {
+    if (position_refused || !game_has_room()) {
         engine_side = NO_SIDE;
         return false;
     }
@@ -66,7 +61,7 @@ void engine_turn() {
 void go_command() { engine_side = side; }
 
 void hint_command() {
-    if (position_refused || !history_has_room()) return;
+    if (position_refused || !game_has_room()) return;
     think();
     const move_rec hint = move_to_play();
     // The search reorders the root list; put it back in generation order.

@@ -15,6 +15,8 @@ extern bool position_refused;
 // moves, so that a search from its last position can reach its full ply limit
 // without running past the move history.
 constexpr int GAME_HISTORY_LIMIT = 600 - 32;
+// The game may go on only while a search from it has room in the move history.
+bool game_has_room();
 
 // Makes the position a FEN text describes the game position, with an empty history
 // and the ply-0 moves generated, as "setboard" does. A position the engine cannot

@@ -50,7 +50,7 @@ TEST(CommandLoop, UnknownWordsDrawTheErrorLineNamingTheWord) {
         {"QUIT", "QUIT"},
         {"shows", "shows"},
         {"setboard8/8/8/8/8/8/8/8", "setboard8/8/8/8/8/8/8/8"},
-        {"protover 2", "protover"},
+        {"protover 1", "protover"},
         {"level 40 5 0", "level"},
         {"accepted setboard", "accepted"},
         {"rejected usermove", "rejected"},

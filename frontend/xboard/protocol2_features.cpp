@@ -1,0 +1,72 @@
+// The protocol-2 handshake: the features the engine asks for, and the options it
+// offers a GUI's engine dialog.
+#include <algorithm>
+
+#include "frontend/common/input.h"
+#include "frontend/frontend.h"
+#include "frontend/xboard/protocol2.h"
+#include "search/search.h"
+
+namespace {
+
+// Blanks around an option's name or value do not count.
+std::string trimmed(const std::string& text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t start = 0;
+    std::size_t end = text.size();
+    while (start < end && blank(text[start])) ++start;
+    while (end > start && blank(text[end - 1])) --end;
+    return text.substr(start, end - start);
+}
+
+void set_style(const std::string& value, const std::string& command) {
+    search_style chosen = style;
+    if (!style_from_name(value, chosen)) {
+        write_line("Error (bad option value): " + shown(command, 60));
+        return;
+    }
+    // A table filled by one style's search is no start for the other's.
+    if (chosen != style) clear_hash_table();
+    style = chosen;
+}
+
+}  // namespace
+
+// Moves come as "usermove e2e4" in coordinate notation; the engine takes setboard,
+// ping, analyze and playother, reads the clocks (time=1), the table's size (memory)
+// and the options, and needs neither the colour commands, draw offers nor signals.
+void announce_features() {
+    write_line(std::string("feature myname=\"") + ENGINE_NAME + " " + ENGINE_VERSION + "\" variants=\"normal\"");
+    write_line("feature setboard=1 ping=1 analyze=1 playother=1 usermove=1 san=0 colors=0 time=1 draw=0");
+    write_line("feature sigint=0 sigterm=0 reuse=1 memory=1 nps=0 pause=0");
+    write_line(std::string("feature option=\"Style -combo ") + (style == search_style::classic ? "*" : "") +
+               "Classic /// " + (style == search_style::strong ? "*" : "") + "Strong\"");
+    write_line("feature done=1");
+}
+
+void option_command(const std::string& command) {
+    const std::string text = command.substr(std::min(command.size(), std::string("option").size()));
+    const std::size_t equals = text.find('=');
+    const std::string name = trimmed(text.substr(0, equals));
+    const std::string value = equals == std::string::npos ? "" : trimmed(text.substr(equals + 1));
+    if (name == "Style") set_style(value, command);
+    else write_line("Error (unknown option): " + shown(command, 60));
+}
+
+// "memory N": a table of N megabytes (clamped to the sizes it can have), made at
+// once; its pages become resident as the search writes them, as a table of that
+// size would take at most. A size the machine cannot hold leaves the table as it
+// was, and the user is told.
+void memory_command(const std::vector<std::string>& words) {
+    const auto megabytes = words.size() < 2 ? std::nullopt : parse_number(words[1]);
+    if (!megabytes) {
+        write_line("Error (bad memory size): " + shown(words.size() < 2 ? "memory" : words[1], 40));
+        return;
+    }
+    const int wanted = static_cast<int>(std::clamp<std::int64_t>(*megabytes, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES));
+    if (wanted == hash_table_megabytes()) return;
+    if (!resize_hash_table(wanted)) {
+        write_line("telluser rookery: no memory for a table of " + std::to_string(wanted) + " MB; it stays at " +
+                   std::to_string(hash_table_megabytes()) + " MB");
+    }
+}

@@ -1,0 +1,161 @@
+// The protocol-2 command loop: lines from the input thread, each handled in turn;
+// between them the engine moves when it is its turn, and analysis runs while it is
+// on.
+#include "frontend/common/input.h"
+#include "frontend/common/root_moves.h"
+#include "frontend/xboard/protocol2.h"
+#include "frontend/xboard/xboard.h"
+#include "search/search.h"
+
+namespace {
+
+// Set when analysis has a position to search: on "analyze", when the position
+// changes, and while a search that input interrupted has not finished.
+bool analysis_pending = false;
+
+// What tells one position from another, for analysis to start again on a change.
+struct position_identity {
+    std::uint32_t hash;
+    std::uint8_t rights;
+    int hply;
+    bool refused;
+    bool operator==(const position_identity&) const = default;
+};
+
+position_identity current_position() { return {hash, board_status, hply, position_refused}; }
+
+// The opponent's move, or in force mode and analysis either side's; in analysis the
+// engine announces no result, the GUI judges the game it is shown.
+void move_command(const std::string& text) {
+    if (!play_opponent_move(find_coordinate_move(text), !analysing)) write_line("Illegal move: " + shown(text, 40));
+}
+
+void new_command() {
+    new_game();
+    engine_side = analysing ? NO_SIDE : BLACK;
+    reset_clock_for_new_game();
+}
+
+void leave_analysis() {
+    analysing = false;
+    engine_side = NO_SIDE;
+}
+
+void ping_command(const std::vector<std::string>& words) {
+    write_line("pong" + (words.size() > 1 ? " " + shown(words[1], 40) : std::string()));
+}
+
+// The text from its first word on.
+std::string from_first_word(const std::string& text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\v\f");
+    return start == std::string::npos ? "" : text.substr(start);
+}
+
+void bad_values(const std::string& text) { write_line("Error (bad values): " + shown(from_first_word(text), 60)); }
+
+// Commands accepted with nothing to do: pondering, a random mode, the opponent's
+// name and rating, the server, the cores of a single-threaded search, draw offers
+// (declined by silence) and the handshake's replies.
+bool is_accepted_without_effect(const std::string& word) {
+    static const char* const words[] = {"xboard", "accepted", "rejected", "random", "hard",  "easy",  "computer",
+                                        "name",   "rating",   "ics",      "cores",  "draw",  "?"};
+    for (const char* accepted : words)
+        if (word == accepted) return true;
+    return false;
+}
+
+// Handles one line; false on "quit".
+bool handle(const input_line& line) {
+    if (line.too_long) {
+        write_line("Error (line too long): ignored");
+        return true;
+    }
+    const std::string& text = line.text;
+    const std::string word = first_word(text);
+    if (word == "quit") return false;
+    if (edit_block_open()) {
+        edit_line(text.c_str());
+        if (!edit_block_open()) restart_move_count();
+        return true;
+    }
+    if (word.empty() || is_accepted_without_effect(word)) return true;
+    const std::vector<std::string> words = words_of(text);
+    if (word == "protover") announce_features();
+    else if (word == "ping") ping_command(words);
+    else if (word == "new") new_command();
+    else if (word == "usermove") {
+        if (words.size() > 1) move_command(words[1]);
+        else write_line("Error (no move): usermove");
+    } else if (looks_like_move(word)) move_command(word);
+    else if (word == "level") {
+        if (!level_command(words)) bad_values(text);
+    } else if (word == "st") {
+        if (!st_command(words)) bad_values(text);
+    } else if (word == "sd") {
+        if (!sd_command(words)) bad_values(text);
+    } else if (word == "time" || word == "otim") {
+        if (!time_command(words, word == "time")) bad_values(text);
+    } else if (word == "post" || word == "nopost") thinking_output = word == "post";
+    else if (word == "hint") protocol2_hint();
+    else if (word == "result") engine_side = NO_SIDE;
+    else if (word == "memory") memory_command(words);
+    else if (word == "option") option_command(from_first_word(text));
+    else if (word == "analyze") {
+        analysing = true;
+        analysis_pending = true;
+        engine_side = NO_SIDE;
+    } else if (word == "exit") {
+        if (analysing) leave_analysis();
+    } else if (word == ".") {
+        if (analysing) analysis_status();
+    } else if (word == "playother") {
+        if (analysing) leave_analysis();
+        if (!position_refused) engine_side = 1 - side;
+    } else if (word == "go") {
+        if (analysing) leave_analysis();
+        go_command();
+    } else {
+        const std::string command = from_first_word(text);
+        if (!handle_common_command(word.c_str(), command.c_str()))
+            write_line("Error (unknown command): " + shown(word, 40));
+        else if (word == "setboard") restart_move_count();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool is_protocol2_request(const char* line) {
+    const std::vector<std::string> words = words_of(line);
+    if (words.size() < 2 || words[0] != "protover") return false;
+    const auto version = parse_number(words[1]);
+    return version && *version >= 2;
+}
+
+void protocol2_main() {
+    mode = MODE_XBOARD_PROTOCOL2;
+    announce_features();
+    refresh_root_moves();
+    touch_hash_table();
+    start_input_reader();
+    input_line line;
+    // Set when a line ended the engine's search: the lines queued before it, which
+    // waited for the move, and then that line are handled before the engine's turn
+    // comes again.
+    bool interrupted = false;
+    for (;;) {
+        // Analysis that input interrupted, or that has nothing left to do, goes on
+        // with the next line.
+        if (analysing && analysis_pending) analysis_pending = analyse_position();
+        else if (!analysing && side == engine_side && !interrupted) {
+            interrupted = protocol2_engine_turn();
+            if (!interrupted) continue;
+        }
+        if (!take_input_line(line)) break;
+        if (!line.too_long && interrupts_thinking(first_word(line.text))) interrupted = false;
+        const position_identity before = current_position();
+        if (!handle(line)) break;
+        if (analysing && !(current_position() == before)) analysis_pending = true;
+    }
+    join_input_reader();
+}

@@ -1,0 +1,224 @@
+// The protocol-2 searches: the engine's move under the clock, a hint, and analysis;
+// the input that reaches them while they run, and their thinking output.
+#include <cinttypes>
+#include <cstdio>
+
+#include "frontend/common/input.h"
+#include "frontend/common/root_moves.h"
+#include "frontend/common/search_report.h"
+#include "frontend/frontend.h"
+#include "frontend/xboard/protocol2.h"
+#include "frontend/xboard/xboard.h"
+#include "search/search.h"
+
+bool thinking_output = true;
+bool analysing = false;
+
+namespace {
+
+enum class search_kind { engine_move, hint, analysis };
+
+// The running (or last) search: what it is for, its plan, the depths it completed,
+// the game ply of its root and how it ended.
+search_kind running = search_kind::engine_move;
+search_plan plan;
+int completed_depth = 0;
+int root_hply = 0;
+bool ended_by_input = false;  // a line the loop must handle, or the end of the input
+bool moved_now = false;       // "?"
+bool searching = false;
+std::int64_t search_duration_ms = 0;  // once it has ended
+
+// The legal moves of the root, for the analysis status line.
+move_rec root_moves[MAX_MOVES_PER_PLY];
+int root_move_count = 0;
+
+void count_root_moves() {
+    root_move_count = 0;
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        if (!make_move(move_list[i])) continue;
+        take_back();
+        root_moves[root_move_count++] = move_list[i];
+    }
+}
+
+bool is_root_move(const move_rec& move) {
+    for (int i = 0; i < root_move_count; ++i)
+        if (same_move(root_moves[i], move)) return true;
+    return false;
+}
+
+// The protocol's score: centipawns, or 100000 + N for the side that mates in N moves
+// and -100000 - N for the side mated in N.
+int protocol_score(int score) {
+    const int moves = mate_moves(score);
+    if (moves > 0) return 100000 + moves;
+    if (moves < 0) return -100000 + moves;
+    return score;
+}
+
+std::int64_t elapsed_ms() { return milliseconds() - search_started_ms; }
+
+// "ply score time nodes pv": time in centiseconds, the depth's best line in
+// coordinate notation as far as it is legal.
+bool report_iteration(int depth, int score) {
+    completed_depth = depth;
+    if (running == search_kind::analysis || (running == search_kind::engine_move && thinking_output)) {
+        char counts[80];
+        std::snprintf(counts, sizeof counts, "%3d %6d %6" PRId64 " %9" PRIu64, depth, protocol_score(score),
+                      elapsed_ms() / 10, nodes);
+        std::string line = counts;
+        for (const move_rec& move : legal_part(pv_lines[0].moves, pv_lines[0].length)) line += " " + coordinate_text(move);
+        write_line(line);
+    }
+    return running == search_kind::analysis || elapsed_ms() < plan.start_limit;
+}
+
+}  // namespace
+
+bool interrupts_thinking(const std::string& word) {
+    static const char* const words[] = {"quit",   "new",   "force",     "result",  "setboard", "edit",
+                                        "undo",   "remove", "white",    "black",   "go",       "playother",
+                                        "analyze", "exit", "usermove", "protover"};
+    for (const char* interrupting : words)
+        if (word == interrupting) return true;
+    return looks_like_move(word);
+}
+
+bool looks_like_move(const std::string& word) {
+    return word.size() >= 2 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '0' && word[1] <= '9';
+}
+
+namespace {
+
+// "ping N" answered at once, while analysis runs: "pong N".
+void pong(const std::string& text) {
+    const std::vector<std::string> words = words_of(text);
+    write_line("pong" + (words.size() > 1 ? " " + shown(words[1], 40) : std::string()));
+}
+
+void print_hint(const move_rec& move) {
+    if (!no_move(move)) write_line("Hint: " + coordinate_text(move));
+}
+
+// Analysis answers ".", "ping" and "hint" as it runs and stops for anything else;
+// the engine's search (and a hint's) stops for "?" with its move, for the lines
+// that change the game without it, and lets the rest wait.
+line_use judge_line(const input_line& line) {
+    if (line.too_long) return running == search_kind::analysis ? line_use::ends_search_kept : line_use::later;
+    const std::string word = first_word(line.text);
+    if (word.empty()) return line_use::dropped;
+    if (running == search_kind::analysis) {
+        if (word == ".") {
+            analysis_status();
+            return line_use::dropped;
+        }
+        if (word == "ping") {
+            pong(line.text);
+            return line_use::dropped;
+        }
+        if (word == "hint") {
+            print_hint(pv[0][0]);
+            return line_use::dropped;
+        }
+        return line_use::ends_search_kept;
+    }
+    if (word == "?") {
+        moved_now = true;
+        return line_use::ends_search;
+    }
+    return interrupts_thinking(word) ? line_use::ends_search_kept : line_use::later;
+}
+
+bool input_stops_search() {
+    if (!input_pending()) return false;
+    if (examine_search_input(judge_line, false) == search_news::ends) ended_by_input = !moved_now;
+    return ended_by_input || moved_now;
+}
+
+void run_search(search_kind kind, const go_request& request) {
+    running = kind;
+    completed_depth = 0;
+    ended_by_input = false;
+    moved_now = false;
+    root_hply = hply;
+    begin_search_input();
+    refresh_root_moves();
+    count_root_moves();
+    plan = plan_search(request, side);
+    max_depth = plan.depth;
+    max_time = 1 << 25;  // the whole-second clock is the version-1 loop's; this search polls
+    node_limit = plan.nodes;
+    stop_limit_ms = plan.stop_limit;
+    input_ends_search = input_stops_search;
+    search_started_ms = milliseconds();
+    arm_search_limits();
+    searching = true;
+    deepen(report_iteration);
+    searching = false;
+    search_duration_ms = elapsed_ms();
+    next_poll = NO_POLL;
+}
+
+}  // namespace
+
+bool protocol2_engine_turn() {
+    if (!engine_may_search()) return false;
+    if (!has_legal_move()) {
+        engine_side = NO_SIDE;
+        return false;
+    }
+    run_search(search_kind::engine_move, clock_request(true));
+    if (ended_by_input) return true;
+    play_searched_move();
+    charge_engine_move(search_duration_ms);
+    return false;
+}
+
+void protocol2_hint() {
+    if (analysing) {
+        print_hint(pv[0][0]);
+        return;
+    }
+    if (position_refused || !game_has_room() || !has_legal_move()) return;
+    run_search(search_kind::hint, clock_request(side == engine_side));
+    const move_rec hint = move_to_play();
+    // The search reorders the root list; put it back in generation order.
+    refresh_root_moves();
+    // Input that changes the game (a move, "new") has made the hint stale.
+    if (!ended_by_input) print_hint(hint);
+}
+
+bool analyse_position() {
+    if (position_refused || !has_legal_move()) return false;
+    go_request request;
+    request.infinite = true;
+    run_search(search_kind::analysis, request);
+    refresh_root_moves();
+    return ended_by_input;
+}
+
+// While the search runs, the move being searched at the root is the first of the
+// history after the root's, and the ply-0 list holds the root moves, those searched
+// at this depth before it. Once it has ended, the figures are its last.
+void analysis_status() {
+    const std::int64_t centiseconds = (searching ? elapsed_ms() : search_duration_ms) / 10;
+    int left = searching ? root_move_count : 0;
+    std::string current;
+    if (searching && ply > 0 && hply > root_hply) {
+        const hist_rec& made = move_hist_list[root_hply];
+        for (int i = first_move[0]; i < first_move[1]; ++i) {
+            const move_rec& move = move_list[i];
+            if (!is_root_move(move)) continue;
+            --left;
+            if (move.from == made.from && move.to == made.to && move.promote == made.promote) {
+                current = " " + coordinate_text(move);
+                break;
+            }
+        }
+    }
+    char counts[80];
+    std::snprintf(counts, sizeof counts, "stat01: %" PRId64 " %" PRIu64 " %d %d %d", centiseconds, nodes,
+                  searching ? completed_depth + 1 : completed_depth, left, root_move_count);
+    write_line(counts + current);
+}
