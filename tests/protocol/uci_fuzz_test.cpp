@@ -3,35 +3,18 @@
 // take all of it, write only UCI (and the board of "d"), give one bestmove per go
 // and end cleanly.
 #include <cstdint>
-#include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "protocol/fuzz_support.h"
 #include "protocol/uci_support.h"
 
 namespace {
 
-class uci_fuzzer {
+class uci_fuzzer : public random_input {
 public:
-    explicit uci_fuzzer(std::uint32_t seed) : random_(seed) {}
-
-    std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>(random_() % n); }
-
-    template <typename T>
-    const T& pick(const std::vector<T>& items) {
-        return items[below(static_cast<std::uint32_t>(items.size()))];
-    }
-
-    // Bytes of any value but the newline: a NUL, a CR, high bytes among them.
-    std::string bytes(std::size_t length) {
-        std::string text;
-        for (std::size_t i = 0; i < length; ++i) {
-            const char c = static_cast<char>(below(256));
-            text += c == '\n' ? ' ' : c;
-        }
-        return text;
-    }
+    explicit uci_fuzzer(std::uint32_t seed) : random_input(seed) {}
 
     std::string value() {
         static const std::vector<std::string> values = {"0",  "1",  "-1", "5", "30", "200", "1000", "99999999999999999999",
@@ -56,12 +39,7 @@ public:
             "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
             "7k/8/6Q1/8/8/8/8/K7 w - - 0 1",
             "4k3/8/8/8"};
-        if (below(4) != 0) return pick(fens);
-        static const std::string characters = "pnbrqkPNBRQK12345678/ wb-KQkq09";
-        std::string text;
-        const std::uint32_t length = below(80);
-        for (std::uint32_t i = 0; i < length; ++i) text += characters[below(static_cast<std::uint32_t>(characters.size()))];
-        return text;
+        return random_input::fen(fens);
     }
 
     // One line (or a go and its stop), newline included.
@@ -112,9 +90,6 @@ public:
                        bytes(below(10)) + "\n";
         }
     }
-
-private:
-    std::mt19937 random_;
 };
 
 // The lines of "d" besides its FEN.
