@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/common/input.h"
+#include "frontend/common/time_plan.h"
 #include "frontend/frontend.h"
 #include "frontend/xboard/protocol2.h"
 #include "search/search.h"
@@ -30,6 +31,16 @@ void set_style(const std::string& value, const std::string& command) {
     style = chosen;
 }
 
+// The time kept aside for each move on its way to the interface, in milliseconds.
+void set_move_overhead(const std::string& value, const std::string& command) {
+    const auto milliseconds = whole_number(value);
+    if (!milliseconds) {
+        write_line("Error (bad option value): " + shown(command, 60));
+        return;
+    }
+    move_overhead_ms = std::clamp(*milliseconds, MIN_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS);
+}
+
 }  // namespace
 
 // Moves come as "usermove e2e4" in coordinate notation; the engine takes setboard,
@@ -41,6 +52,8 @@ void announce_features() {
     write_line("feature sigint=0 sigterm=0 reuse=1 memory=1 nps=0 pause=0");
     write_line(std::string("feature option=\"Style -combo ") + (style == search_style::classic ? "*" : "") +
                "Classic /// " + (style == search_style::strong ? "*" : "") + "Strong\"");
+    write_line("feature option=\"Move Overhead -spin " + std::to_string(move_overhead_ms) + " " +
+               std::to_string(MIN_MOVE_OVERHEAD_MS) + " " + std::to_string(MAX_MOVE_OVERHEAD_MS) + "\"");
     write_line("feature done=1");
 }
 
@@ -50,6 +63,7 @@ void option_command(const std::string& command) {
     const std::string name = trimmed(text.substr(0, equals));
     const std::string value = equals == std::string::npos ? "" : trimmed(text.substr(equals + 1));
     if (name == "Style") set_style(value, command);
+    else if (name == "Move Overhead") set_move_overhead(value, command);
     else write_line("Error (unknown option): " + shown(command, 60));
 }
 

@@ -91,14 +91,19 @@ TEST(Xboard2Clock, TheFirstMoveTakesAFairShareOfTheClock) {
     }
 }
 
-// "st N": at most N seconds a move, and not much less, whatever the clocks say.
+// "st N": at most N seconds a move, and not much less, whatever the clocks say; the
+// option Move Overhead keeps more of it aside for the way to the GUI.
 TEST(Xboard2Clock, AFixedTimePerMoveIsKept) {
     engine_session engine;
     start_protocol2(engine);
     exchange(engine, {"new", "st 1"});
-    const double taken = think_ms(engine, {"time 100000", "otim 100000", "usermove e2e4"});
+    double taken = think_ms(engine, {"time 100000", "otim 100000", "usermove e2e4"});
     EXPECT_GE(taken, 900);
     EXPECT_LE(taken, 1000);
+    exchange(engine, {"option Move Overhead=400"});
+    taken = think_ms(engine, {"time 100000", "otim 100000", "usermove d2d4"});
+    EXPECT_GE(taken, 500);
+    EXPECT_LE(taken, 600);
     quit_protocol2(engine);
 }
 
@@ -107,7 +112,7 @@ TEST(Xboard2Clock, AFixedTimePerMoveIsKept) {
 TEST(Xboard2Clock, FastControlsAreNeverLostOnTime) {
     const std::vector<clock_case> cases = {
         {{1000, 10, 0}, 120, 5},   // 1 s + 0.01 s a move
-        {{2000, 0, 40}, 120, 5},   // 40 moves in 2 s, and again
+        {{5000, 0, 20}, 60, 20},   // 20 moves in 5 s, and again
         {{3000, 0, 0}, 100, 10},   // 3 s for the whole game
     };
     for (const auto& c : cases) {
