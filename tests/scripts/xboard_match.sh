@@ -9,8 +9,11 @@
 # Usage: xboard_match.sh [OPTION]... ENGINE_BINARY
 #   --positions FILE   start the games from set-up positions: FILE holds one FEN a
 #                      line, and game n starts from the n-th line (xboard sends the
-#                      positions to a version-1 engine as "edit" blocks); each game
-#                      must start from its own position.
+#                      positions as "setboard", or to a version-1 engine as "edit"
+#                      blocks); each game must start from its own position.
+#   --protocol 1|2     the xboard protocol version xboard speaks to rookery (its
+#                      -firstProtocolVersion; default 2); version 1 sends no
+#                      "protover"
 #   --uci              load rookery as a UCI engine, through polyglot (xboard's
 #                      -fUCI), and report the time it took per move
 #   --opponent NAME    fairymax (the default) or stockfish (a UCI engine through
@@ -34,12 +37,13 @@ set -u
 
 usage_error() {
     echo "xboard_match: $1" >&2
-    echo "usage: xboard_match.sh [--positions FILE] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--ponder] [--games N] [--style classic|strong]" \
-         "[--elo N] [--keep DIR] ENGINE_BINARY" >&2
+    echo "usage: xboard_match.sh [--positions FILE] [--protocol 1|2] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--ponder]" \
+         "[--games N] [--style classic|strong] [--elo N] [--keep DIR] ENGINE_BINARY" >&2
     exit 1
 }
 
 positions=""
+protocol=2
 uci=false
 opponent_name=fairymax
 time_control=0:30
@@ -57,6 +61,9 @@ while [ "$#" -gt 0 ]; do
     --positions)
         [ "$#" -ge 2 ] || usage_error "--positions needs a file"
         positions=$2
+        shift 2 ;;
+    --protocol)
+        case ${2:-} in 1 | 2) protocol=$2 ;; *) usage_error "--protocol needs 1 or 2" ;; esac
         shift 2 ;;
     --uci)
         uci=true
@@ -197,7 +204,7 @@ if $uci; then
     mkdir -p "$work/first"
     engine_args=(-fcp "$engine_command" -fUCI -fd "$work/first")
 else
-    engine_args=(-fcp "$engine_command" -fd "$work")
+    engine_args=(-fcp "$engine_command" -fd "$work" -firstProtocolVersion "$protocol")
 fi
 
 xboard_args=(
@@ -277,8 +284,11 @@ done <"$summary"
 # The engine answers every command it does not know with an error line; a move of
 # the opponent's that it refuses is a protocol fault even when the game goes on.
 if [ -f "$debug_log" ]; then
-    refused=$(grep -a -E '<first : Error \(unknown command\): [a-h][0-9][a-h][0-9]' "$debug_log")
+    refused=$(grep -a -E '<first : (Error \(unknown command\): [a-h][0-9][a-h][0-9]|Illegal move)' "$debug_log")
     [ -n "$refused" ] && failures+=("the engine refused a move xboard sent: $(echo "$refused" | head -3)")
+    # A line xboard shows the user in a popup is no part of a game that goes well.
+    popups=$(grep -a -E '<first : (tellusererror|telluser|askuser) ' "$debug_log")
+    [ -n "$popups" ] && failures+=("the engine had xboard show the user: $(echo "$popups" | head -3)")
     # The engine's standard error lands here too: a sanitizer build's reports.
     reports=$(grep -a -E '<first : .*(runtime error|Sanitizer)' "$debug_log")
     [ -n "$reports" ] && failures+=("the engine reported: $(echo "$reports" | head -3)")
@@ -289,6 +299,19 @@ if [ -f "$debug_log" ]; then
         [ "$set_ups" -ge "$GAMES" ] ||
             failures+=("the engine was sent $set_ups set-up positions for $GAMES games")
     fi
+fi
+
+# Over the xboard protocol, the time from the last line xboard sent rookery to its
+# move, by xboard's clock.
+if ! $uci && [ -f "$debug_log" ]; then
+    think=$(awk '
+        / >first : / { sent = $1 }
+        / <first : move / && sent != "" {
+            ms = $1 - sent; total += ms; count++; if (ms > longest) longest = ms; sent = ""
+        }
+        END { if (count > 0) printf "%d moves, %.0f ms a move on average, the longest %.0f ms", count, total / count, longest }
+    ' "$debug_log")
+    [ -n "$think" ] && echo "xboard_match: rookery in protocol $protocol: $think"
 fi
 
 # Over UCI the engine refuses a position (the game's moves) with an info string, and
