@@ -37,12 +37,6 @@ void list_options();
 // of range is clamped), or says in one "info string" line why not (no such option, a
 // value it cannot read, no memory for the table), the option unchanged.
 void set_option(const std::vector<std::string>& words);
-// Makes the table's pages resident, so that no timed search pays for their first
-// touch: once for each table, at the first "isready" after the start, a resize or an
-// emptying, which interfaces send after the options and before the game (so that
-// the table of the start is never touched when a smaller one replaces it). A "go"
-// does not wait for it: its search touches what it uses.
-void make_table_resident();
 
 // ---- go ---------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "display/util.h"
 #include "frontend/frontend.h"
+#include "frontend/common/engine_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
 #include "frontend/uci/uci.h"

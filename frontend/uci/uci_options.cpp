@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "frontend/common/engine_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/uci/uci.h"
@@ -10,10 +11,6 @@
 bool ponder_option = false;
 
 namespace {
-
-// Whether every page of the table is resident: not at the start, nor after the table
-// was emptied or resized, until the next "isready".
-bool table_resident = false;
 
 // The kinds of option; the one combo is the playing style, its choices the styles.
 enum class option_kind { spin, check, button, style_combo };
@@ -30,27 +27,14 @@ struct uci_option {
     void (*set)(std::int64_t value);
 };
 
-void empty_table() {
-    clear_hash_table();
-    table_resident = false;
-}
-
 void set_hash(std::int64_t megabytes) {
-    if (!resize_hash_table(static_cast<int>(megabytes))) {
+    if (!resize_table(static_cast<int>(megabytes))) {
         write_line("info string option Hash: no memory for " + std::to_string(megabytes) + " MB, the table keeps its " +
                    std::to_string(hash_table_megabytes()) + " MB");
-        return;
     }
-    table_resident = false;
 }
 
-void set_style(std::int64_t choice) {
-    const search_style chosen = STYLES[choice];
-    if (chosen == style) return;
-    // A search after the change is the chosen style's search in a fresh process.
-    style = chosen;
-    empty_table();
-}
+void set_style(std::int64_t choice) { choose_style(STYLES[choice]); }
 
 const uci_option OPTIONS[] = {
     {"Hash", option_kind::spin, DEFAULT_HASH_MEGABYTES, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES, set_hash},
@@ -95,12 +79,6 @@ std::optional<std::int64_t> read_value(const uci_option& option, const std::stri
 }
 
 }  // namespace
-
-void make_table_resident() {
-    if (table_resident) return;
-    touch_hash_table();
-    table_resident = true;
-}
 
 void list_options() {
     for (const uci_option& option : OPTIONS) {

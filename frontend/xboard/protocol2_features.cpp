@@ -2,6 +2,7 @@
 // offers a GUI's engine dialog.
 #include <algorithm>
 
+#include "frontend/common/engine_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/frontend.h"
@@ -26,14 +27,12 @@ void set_style(const std::string& value, const std::string& command) {
         write_line("Error (bad option value): " + shown(command, 60));
         return;
     }
-    // A table filled by one style's search is no start for the other's.
-    if (chosen != style) clear_hash_table();
-    style = chosen;
+    choose_style(chosen);
 }
 
 // The time kept aside for each move on its way to the interface, in milliseconds.
 void set_move_overhead(const std::string& value, const std::string& command) {
-    const auto milliseconds = whole_number(value);
+    const auto milliseconds = parse_number(value);
     if (!milliseconds) {
         write_line("Error (bad option value): " + shown(command, 60));
         return;
@@ -54,6 +53,7 @@ void announce_features() {
                "Classic /// " + (style == search_style::strong ? "*" : "") + "Strong\"");
     write_line("feature option=\"Move Overhead -spin " + std::to_string(move_overhead_ms) + " " +
                std::to_string(MIN_MOVE_OVERHEAD_MS) + " " + std::to_string(MAX_MOVE_OVERHEAD_MS) + "\"");
+    write_line("feature option=\"Clear Hash -button\"");
     write_line("feature done=1");
 }
 
@@ -64,13 +64,13 @@ void option_command(const std::string& command) {
     const std::string value = equals == std::string::npos ? "" : trimmed(text.substr(equals + 1));
     if (name == "Style") set_style(value, command);
     else if (name == "Move Overhead") set_move_overhead(value, command);
+    else if (name == "Clear Hash") empty_table();
     else write_line("Error (unknown option): " + shown(command, 60));
 }
 
 // "memory N": a table of N megabytes (clamped to the sizes it can have), made at
-// once; its pages become resident as the search writes them, as a table of that
-// size would take at most. A size the machine cannot hold leaves the table as it
-// was, and the user is told.
+// once, as UCI's Hash makes it (and resident at the next ping). A size the machine
+// cannot hold leaves the table as it was, and the user is told.
 void memory_command(const std::vector<std::string>& words) {
     const auto megabytes = words.size() < 2 ? std::nullopt : parse_number(words[1]);
     if (!megabytes) {
@@ -79,7 +79,7 @@ void memory_command(const std::vector<std::string>& words) {
     }
     const int wanted = static_cast<int>(std::clamp<std::int64_t>(*megabytes, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES));
     if (wanted == hash_table_megabytes()) return;
-    if (!resize_hash_table(wanted)) {
+    if (!resize_table(wanted)) {
         write_line("telluser rookery: no memory for a table of " + std::to_string(wanted) + " MB; it stays at " +
                    std::to_string(hash_table_megabytes()) + " MB");
     }

@@ -1,6 +1,7 @@
 // The protocol-2 command loop: lines from the input thread, each handled in turn;
 // between them the engine moves when it is its turn, and analysis runs while it is
 // on.
+#include "frontend/common/engine_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
 #include "frontend/xboard/protocol2.h"
@@ -41,7 +42,9 @@ void leave_analysis() {
     engine_side = NO_SIDE;
 }
 
+// The GUI waits for the pong before the game: the moment to make the table resident.
 void ping_command(const std::vector<std::string>& words) {
+    make_table_resident();
     write_line("pong" + (words.size() > 1 ? " " + shown(words[1], 40) : std::string()));
 }
 
@@ -136,7 +139,6 @@ void protocol2_main() {
     mode = MODE_XBOARD_PROTOCOL2;
     announce_features();
     refresh_root_moves();
-    touch_hash_table();
     start_input_reader();
     input_line line;
     // Set when a line ended the engine's search: the lines queued before it, which

@@ -49,6 +49,12 @@ inline std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
+// The machine's memory in megabytes of 1,000,000 bytes, as the engine sizes its table.
+inline std::size_t physical_megabytes() {
+    return static_cast<std::size_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) /
+           1000000;
+}
+
 inline std::string error_line(const std::string& word) { return "Error (unknown command): " + word + "\n"; }
 
 inline const std::string ILLEGAL_POSITION = "tellusererror Illegal position\n";

@@ -55,11 +55,6 @@ std::vector<std::string> without_timing(const std::vector<std::string>& lines) {
     return kept;
 }
 
-std::size_t physical_megabytes() {
-    return static_cast<std::size_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) /
-           1000000;
-}
-
 }  // namespace
 
 // The options come between the engine's id and uciok; the style's default is the

@@ -58,7 +58,7 @@ TEST(Xboard2Handshake, ProtoverTwoIsAnsweredWithFeatureLinesEndingInDone) {
             {"usermove", "1"},         {"san", "0"},      {"sigint", "0"},   {"sigterm", "0"},  {"reuse", "1"},
             {"draw", "0"},             {"time", "1"},     {"memory", "1"},   {"playother", "1"}, {"done", "1"},
             {"variants", "normal"},
-            {"option", "Style -combo *Classic /// Strong|Move Overhead -spin 10 0 5000"}};
+            {"option", "Style -combo *Classic /// Strong|Move Overhead -spin 10 0 5000|Clear Hash -button"}};
         for (const auto& [name, value] : expected) {
             ASSERT_TRUE(features.count(name)) << "no feature " << name;
             EXPECT_EQ(features.at(name), value) << name;
@@ -70,7 +70,7 @@ TEST(Xboard2Handshake, ProtoverTwoIsAnsweredWithFeatureLinesEndingInDone) {
 TEST(Xboard2Handshake, TheStyleOptionShowsTheStyleChosen) {
     const engine_run run = run_engine({"--style", "strong"}, PROTOCOL2_START + "quit\n", ENGINE_TIMEOUT);
     EXPECT_EQ(features_of(split_lines(run.out)).at("option"),
-              "Style -combo Classic /// *Strong|Move Overhead -spin 10 0 5000");
+              "Style -combo Classic /// *Strong|Move Overhead -spin 10 0 5000|Clear Hash -button");
 }
 
 // Without "protover 2" every byte is what it was: "protover" with no version, with
@@ -103,7 +103,7 @@ TEST(Xboard2Handshake, TheCommandsGuisSendDrawNoError) {
         "accepted setboard", "rejected usermove", "accepted done", "xboard", "new", "random", "force",
         "computer", "hard", "easy", "name Fairy-Max 5.0b", "rating 2100 1800", "ics -", "post", "nopost",
         "memory 16", "memory 220", "cores 4", "option Style=Strong", "option Style=Classic", "option Style = classic",
-        "option Move Overhead=50", "option Move Overhead=99999",
+        "option Move Overhead=50", "option Move Overhead=99999", "option Clear Hash",
         "level 40 5 0", "level 0 0:15 0", "level 0 2 1", "level 40 0:30 0.5", "level 0 0:01 0.01",
         "level 40 25+5 0", "time 30000", "otim -150", "st 5", "sd 3", "sd 0", "result 1-0 {White mates}",
         "result *", "?", "exit", ".", "draw", "white", "black", "force", "undo", "remove", "edit", "#", "Ke1",

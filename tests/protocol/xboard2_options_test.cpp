@@ -1,0 +1,65 @@
+// The settings a protocol-2 GUI makes: "memory N" for the table's size, and the
+// options the features offer (Style, Move Overhead, Clear Hash).
+#include <string>
+#include <vector>
+
+#include "protocol/xboard2_support.h"
+
+namespace {
+
+const std::string MIDDLEGAME = "setboard r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2P2N2/PP1P1PPP/RNBQK2R w KQkq - 3 5";
+
+// The nodes of a fixed-depth search of the middlegame, from its last thinking line.
+long long nodes_of_search(engine_session& engine) {
+    const std::vector<thinking_line> lines = thinking_lines(exchange(engine, {"force", MIDDLEGAME, "sd 5", "go"}));
+    EXPECT_FALSE(lines.empty());
+    return lines.empty() ? -1 : lines.back().nodes;
+}
+
+long long fresh_process_nodes(const std::vector<std::string>& arguments) {
+    engine_session engine(arguments);
+    start_protocol2(engine);
+    exchange(engine, {"post"});
+    const long long nodes = nodes_of_search(engine);
+    quit_protocol2(engine);
+    return nodes;
+}
+
+}  // namespace
+
+// "Clear Hash" empties the table: the search after it is, node for node, the one a
+// fresh process makes. A change of style empties it too, and a search in the new
+// style is that style's search in a fresh process.
+TEST(Xboard2Options, ClearHashAndAChangeOfStyleGiveAFreshProcessSearch) {
+    const long long classic = fresh_process_nodes({});
+    const long long strong = fresh_process_nodes({"--style", "strong"});
+    engine_session engine;
+    start_protocol2(engine);
+    exchange(engine, {"post", "force", "setboard 4k3/pp4pp/8/8/8/8/PP4PP/4K3 w - - 0 1", "sd 7", "go"});
+    exchange(engine, {"option Clear Hash"});
+    EXPECT_EQ(nodes_of_search(engine), classic);
+    exchange(engine, {"option Style=Strong"});
+    EXPECT_EQ(nodes_of_search(engine), strong);
+    exchange(engine, {"option Style=Classic"});
+    EXPECT_EQ(nodes_of_search(engine), classic);
+    quit_protocol2(engine);
+}
+
+// The engine searches with a table of any size a GUI sets; one larger than the
+// machine is refused with a line the GUI shows the user, and the table stays.
+TEST(Xboard2Options, MemorySetsTheTablesSize) {
+    engine_session engine;
+    start_protocol2(engine);
+    exchange(engine, {"post"});
+    for (const std::string size : {"1", "64", "0"}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(exchange(engine, {"memory " + size}), std::vector<std::string>{});
+        EXPECT_GT(nodes_of_search(engine), 0);
+    }
+    if (physical_megabytes() < 65536) {
+        EXPECT_EQ(exchange(engine, {"memory 65536"}),
+                  std::vector<std::string>{"telluser rookery: no memory for a table of 65536 MB; it stays at 1 MB"});
+        EXPECT_GT(nodes_of_search(engine), 0);
+    }
+    quit_protocol2(engine);
+}
