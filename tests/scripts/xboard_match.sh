@@ -22,6 +22,8 @@
 #                      full strength
 #   --tc MIN:SEC       the time per game and side (default 0:30)
 #   --inc SECONDS      the increment per move (default 0)
+#   --moves N          N moves to each control, the clock refilled after each (xboard's
+#                      -mps; default 0, the whole game in one control)
 #   --ponder           both engines think on the opponent's time (xboard's
 #                      -ponderNextMove); with --uci, polyglot passes rookery "go
 #                      ponder" and "ponderhit", and the match checks that it did
@@ -37,7 +39,7 @@ set -u
 
 usage_error() {
     echo "xboard_match: $1" >&2
-    echo "usage: xboard_match.sh [--positions FILE] [--protocol 1|2] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--ponder]" \
+    echo "usage: xboard_match.sh [--positions FILE] [--protocol 1|2] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--moves N] [--ponder]" \
          "[--games N] [--style classic|strong] [--elo N] [--keep DIR] ENGINE_BINARY" >&2
     exit 1
 }
@@ -48,6 +50,7 @@ uci=false
 opponent_name=fairymax
 time_control=0:30
 increment=0
+moves_per_control=0
 ponder=false
 games_wanted=2
 style=classic
@@ -79,6 +82,10 @@ while [ "$#" -gt 0 ]; do
     --inc)
         [[ "${2:-}" =~ ^[0-9]+(\.[0-9]+)?$ ]] || usage_error "--inc needs a number of seconds"
         increment=$2
+        shift 2 ;;
+    --moves)
+        [[ "${2:-}" =~ ^[0-9]+$ ]] || usage_error "--moves needs a number of moves"
+        moves_per_control=$2
         shift 2 ;;
     --games)
         [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage_error "--games needs a number of games"
@@ -120,11 +127,11 @@ if [ -n "$positions" ]; then
         usage_error "'$positions' holds ${#start_positions[@]} positions, not the $GAMES the games need"
 fi
 
-# The games of at most twice the time per side each, 150 increments a side
-# included, and the pause of 3 s after each, plus start-up.
+# The games of at most twice the time per side each, 150 increments a side (or the
+# controls of 150 moves) included, and the pause of 3 s after each, plus start-up.
 seconds_per_side=$(( 10#${time_control%%:*} * 60 + 10#${time_control##*:} ))
-RUN_LIMIT_SECONDS=$(awk -v t="$seconds_per_side" -v i="$increment" -v g="$GAMES" \
-    'BEGIN { printf "%d", g * (2 * (t + 150 * i) + 3) + 60 }')
+RUN_LIMIT_SECONDS=$(awk -v t="$seconds_per_side" -v i="$increment" -v g="$GAMES" -v m="$moves_per_control" \
+    'BEGIN { controls = m > 0 ? 1 + 150 / m : 1; printf "%d", g * (2 * (t * controls + 150 * i) + 3) + 60 }')
 readonly RUN_LIMIT_SECONDS
 
 engine=${1:-}
@@ -214,7 +221,7 @@ xboard_args=(
     -adapterCommand 'polyglot -noini -log true -lf "%fd/polyglot.log" -ec "%fcp" -ed "%fd"'
     -ponderNextMove "$ponder"
     -mg "$GAMES"
-    -tc "$time_control" -inc "$increment"
+    -tc "$time_control"
     -sgf "$pgn" -pgnExtendedInfo "$extended_info"
     -debug -nameOfDebugFile "$debug_log"
     -testLegality true -checkMates true -testClaims true
@@ -224,6 +231,12 @@ xboard_args=(
     -matchPause 3000
     -xexit -saveSettingsOnExit false
 )
+# A conventional control, or an increment (0 included: sudden death).
+if [ "$moves_per_control" -gt 0 ]; then
+    xboard_args+=(-mps "$moves_per_control")
+else
+    xboard_args+=(-inc "$increment")
+fi
 # Index -1: every game takes the next position of the file.
 [ -n "$positions" ] && xboard_args+=(-lpf "$positions" -lpi -1)
 
