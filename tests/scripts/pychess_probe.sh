@@ -7,10 +7,11 @@
 # features told it (analysis, the options).
 #
 # Usage: pychess_probe.sh ENGINE_BINARY
-# Exit status: 0 pass, 1 fail, 77 skipped (PyChess or Xvfb is not installed).
+# Exit status: 0 pass, 1 fail, 77 skipped (PyChess or Xvfb is not installed and CI is
+# not set).
 set -u
+source "$(dirname "$0")/match_tools.sh"
 
-readonly SKIP=77
 # PyChess gives an engine a minute to answer before it gives up on it.
 readonly PROBE_SECONDS=100
 
@@ -21,15 +22,11 @@ if [ -z "$engine" ] || [ ! -x "$engine" ]; then
 fi
 engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
 
-pychess=$(command -v pychess 2>/dev/null || { [ -x /usr/games/pychess ] && echo /usr/games/pychess; })
 missing=()
-[ -n "$pychess" ] || missing+=("pychess (package pychess)")
-command -v xvfb-run >/dev/null || missing+=("xvfb-run (package xvfb)")
-command -v python3 >/dev/null || missing+=("python3")
-if [ "${#missing[@]}" -gt 0 ]; then
-    echo "pychess_probe: skipped: ${missing[*]} not installed"
-    exit "$SKIP"
-fi
+pychess=$(find_tool pychess) || missing+=("pychess (package pychess)")
+find_tool xvfb-run >/dev/null || missing+=("xvfb-run (package xvfb)")
+find_tool python3 >/dev/null || missing+=("python3")
+require_tools pychess_probe "${missing[@]}"
 
 # PyChess keeps its settings, its engine list and its log under the home folder:
 # give it one of its own.
