@@ -19,6 +19,9 @@ bool is_protocol2_request(const char* line);
 // end of the input or on "quit".
 void protocol2_main();
 
+// "pong N" for the words of "ping N".
+void pong(const std::vector<std::string>& words);
+
 // ---- Features and options (protocol2_features.cpp) ------------------------------------
 
 // The answer to "protover": the feature lines, the last ending in done=1.

@@ -45,7 +45,7 @@ void leave_analysis() {
 // The GUI waits for the pong before the game: the moment to make the table resident.
 void ping_command(const std::vector<std::string>& words) {
     make_table_resident();
-    write_line("pong" + (words.size() > 1 ? " " + shown(words[1], 40) : std::string()));
+    pong(words);
 }
 
 // The text from its first word on.
@@ -127,6 +127,10 @@ bool handle(const input_line& line) {
 }
 
 }  // namespace
+
+void pong(const std::vector<std::string>& words) {
+    write_line("pong" + (words.size() > 1 ? " " + shown(words[1], 40) : std::string()));
+}
 
 bool is_protocol2_request(const char* line) {
     const std::vector<std::string> words = words_of(line);

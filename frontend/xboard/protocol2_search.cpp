@@ -74,29 +74,6 @@ bool report_iteration(int depth, int score) {
     return running == search_kind::analysis || elapsed_ms() < plan.start_limit;
 }
 
-}  // namespace
-
-bool interrupts_thinking(const std::string& word) {
-    static const char* const words[] = {"quit",   "new",   "force",     "result",  "setboard", "edit",
-                                        "undo",   "remove", "white",    "black",   "go",       "playother",
-                                        "analyze", "exit", "usermove", "protover"};
-    for (const char* interrupting : words)
-        if (word == interrupting) return true;
-    return looks_like_move(word);
-}
-
-bool looks_like_move(const std::string& word) {
-    return word.size() >= 2 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '0' && word[1] <= '9';
-}
-
-namespace {
-
-// "ping N" answered at once, while analysis runs: "pong N".
-void pong(const std::string& text) {
-    const std::vector<std::string> words = words_of(text);
-    write_line("pong" + (words.size() > 1 ? " " + shown(words[1], 40) : std::string()));
-}
-
 void print_hint(const move_rec& move) {
     if (!no_move(move)) write_line("Hint: " + coordinate_text(move));
 }
@@ -114,7 +91,7 @@ line_use judge_line(const input_line& line) {
             return line_use::dropped;
         }
         if (word == "ping") {
-            pong(line.text);
+            pong(words_of(line.text));
             return line_use::dropped;
         }
         if (word == "hint") {
@@ -161,6 +138,19 @@ void run_search(search_kind kind, const go_request& request) {
 }
 
 }  // namespace
+
+bool interrupts_thinking(const std::string& word) {
+    static const char* const words[] = {"quit",   "new",   "force",     "result",  "setboard", "edit",
+                                        "undo",   "remove", "white",    "black",   "go",       "playother",
+                                        "analyze", "exit", "usermove", "protover"};
+    for (const char* interrupting : words)
+        if (word == interrupting) return true;
+    return looks_like_move(word);
+}
+
+bool looks_like_move(const std::string& word) {
+    return word.size() >= 2 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '0' && word[1] <= '9';
+}
 
 bool protocol2_engine_turn() {
     if (!engine_may_search()) return false;
