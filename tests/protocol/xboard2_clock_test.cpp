@@ -53,7 +53,13 @@ game_on_the_clock play_on_the_clock(const time_control& control, int plies, bool
             break;
         }
         if (!clocks.charge(ply, taken_ms)) break;
-        engine.send("force");
+        // A mate or a stalemate ends the game with the result line after the move.
+        const std::vector<std::string> after = exchange(engine, {"force"});
+        if (index_of_prefix(after, "1-0 ") >= 0 || index_of_prefix(after, "0-1 ") >= 0 ||
+            index_of_prefix(after, "1/2-1/2 ") >= 0) {
+            clocks.game_over();
+            break;
+        }
     }
     quit_protocol2(engine);
     return clocks.result(level_line(control) + (send_time ? "" : " (no time commands)"));
