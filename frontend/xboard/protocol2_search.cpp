@@ -137,6 +137,15 @@ void run_search(search_kind kind, const go_request& request) {
     next_poll = NO_POLL;
 }
 
+// Nothing searched in the position yet: no hint, and a status line without figures.
+void forget_last_search() {
+    clear_pv();
+    nodes = 0;
+    completed_depth = 0;
+    root_move_count = 0;
+    search_duration_ms = 0;
+}
+
 }  // namespace
 
 bool interrupts_thinking(const std::string& word) {
@@ -180,7 +189,12 @@ void protocol2_hint() {
 }
 
 bool analyse_position() {
-    if (position_refused || !has_legal_move()) return false;
+    // A position with no move to analyse (mated, stalemated or refused) keeps nothing
+    // of the one analysed before it.
+    if (position_refused || !has_legal_move()) {
+        forget_last_search();
+        return false;
+    }
     go_request request;
     request.infinite = true;
     run_search(search_kind::analysis, request);

@@ -157,3 +157,23 @@ TEST(Xboard2Analysis, AMateIsShownButNeverClaimed) {
     EXPECT_TRUE(begins_with(answers[0], "stat01: ")) << answers[0];
     end_analysis(engine);
 }
+
+// A position with nothing to analyse, mated or refused, has no hint and a status line
+// without figures: nothing of the position analysed before it (whose best move, here
+// the mate, is no move at all once it is made).
+TEST(Xboard2Analysis, APositionWithNothingToAnalyseKeepsNothingOfTheLast) {
+    engine_session engine;
+    start_analysis(engine, {"new", "force", "setboard k7/8/1K6/8/8/8/8/7R w - - 0 1"});
+    ASSERT_TRUE(engine.read_until([](const std::string& line) {
+        thinking_line parsed;
+        return read_thinking_line(line, parsed) && parsed.score == 100001 && parsed.depth >= 2;
+    }, ENGINE_TIMEOUT));
+    EXPECT_EQ(exchange(engine, {"usermove h1h8", "hint", "."}), std::vector<std::string>{"stat01: 0 0 0 0 0"});
+
+    // A refused position keeps the one before it, and the engine takes no move there.
+    engine.send("setboard k7/8/1K6/8/8/8/8/7R w - - 0 1");
+    ASSERT_TRUE(engine.read_until_prefix("  2 100001 ", ENGINE_TIMEOUT));
+    EXPECT_EQ(exchange(engine, {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "hint", "."}),
+              (std::vector<std::string>{"tellusererror Illegal position", "stat01: 0 0 0 0 0"}));
+    end_analysis(engine);
+}
