@@ -13,6 +13,10 @@ namespace {
 
 // Far beyond any clock, far from overflowing when multiplied by a thousand.
 constexpr std::int64_t NUMBER_CAP = std::int64_t{1} << 40;
+// Some 35,000 years: the clocks and the control's base are kept within it, so that a
+// game's worth of increments and refills, however large the numbers a GUI sends,
+// stays far from overflowing them.
+constexpr std::int64_t MAX_CLOCK_MS = std::int64_t{1} << 50;
 
 // Before any "level", "st" or "time": the version-1 loop's ten seconds a move.
 constexpr std::int64_t DEFAULT_MOVE_TIME_MS = 10000;
@@ -74,7 +78,7 @@ std::optional<std::int64_t> base_word(const std::string& text) {
         if (!seconds) return std::nullopt;
         total += *seconds;
     }
-    return total;
+    return std::min(total, MAX_CLOCK_MS);
 }
 
 // Moves the side to move has made since the control's count began.
@@ -118,7 +122,7 @@ bool time_command(const std::vector<std::string>& words, bool engine_clock) {
     if (words.size() < 2) return false;
     const auto centiseconds = parse_number(words[1]);
     if (!centiseconds) return false;
-    (engine_clock ? engine_clock_ms : opponent_clock_ms) = *centiseconds * 10;
+    (engine_clock ? engine_clock_ms : opponent_clock_ms) = std::clamp(*centiseconds * 10, -MAX_CLOCK_MS, MAX_CLOCK_MS);
     return true;
 }
 
@@ -153,7 +157,7 @@ go_request clock_request(bool engine_clock) {
 
 void charge_engine_move(std::int64_t elapsed_ms) {
     if (!engine_clock_ms || control == control_kind::per_move) return;
-    *engine_clock_ms += increment_ms - elapsed_ms;
     // The move that completes a control refills the clock.
-    if (moves_to_go_at_search == 1) *engine_clock_ms += base_ms;
+    const std::int64_t refill = moves_to_go_at_search == 1 ? base_ms : 0;
+    *engine_clock_ms = std::min(*engine_clock_ms + increment_ms - elapsed_ms + refill, MAX_CLOCK_MS);
 }

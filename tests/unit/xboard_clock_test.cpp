@@ -8,6 +8,7 @@
 
 #include "frontend/common/input.h"
 #include "frontend/xboard/protocol2.h"
+#include "frontend/xboard/xboard.h"
 #include "search/search.h"
 
 namespace {
@@ -157,6 +158,29 @@ TEST_F(XboardClock, WithoutTimeTheEngineChargesItsOwnClock) {
     reset_clock_for_new_game();
     hply = 0;
     EXPECT_EQ(clock_request(true).time[WHITE].value_or(0), 10000);
+}
+
+// Numbers far beyond any clock are read, and a game's worth of moves, each refilling
+// the clock with such a base, overflows neither the clock nor the budget planned
+// from it (the budget overflowed after some 45 moves, the clock after some 140).
+TEST_F(XboardClock, HugeNumbersNeverOverflowTheClock) {
+    const std::string huge = "99999999999999999999";
+    ASSERT_TRUE(command(level_command, "level 1 " + huge + ":" + huge + " " + huge));
+    const long long first = clock_request(true).time[WHITE].value_or(0);
+    EXPECT_GT(first, 1000LL * 3600 * 24 * 365 * 1000);  // a thousand years
+    for (int move = 0; move < GAME_HISTORY_LIMIT; ++move) {
+        SCOPED_TRACE(move);
+        const go_request request = clock_request(true);
+        ASSERT_GE(request.time[WHITE].value_or(0), first);
+        const search_plan plan = plan_search(request, WHITE);
+        ASSERT_GT(plan.start_limit, 0);
+        ASSERT_GE(plan.stop_limit, plan.start_limit);
+        charge_engine_move(5);
+    }
+    ASSERT_TRUE(command(level_command, "level 0 1 0"));
+    clocks(-std::stoll(huge.substr(0, 18)), std::stoll(huge.substr(0, 18)));
+    EXPECT_LT(clock_request(true).time[WHITE].value_or(0), 0);
+    EXPECT_GT(clock_request(false).time[WHITE].value_or(0), 0);
 }
 
 // The slow controls through the plan: a fair share, never more than half the clock,
