@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "frontend/common/time_plan.h"
+#include "frontend/frontend.h"
 #include "moves/moves.h"
 #include "search/search.h"
 
@@ -50,4 +51,16 @@ search_plan plan_search(const go_request& request, int colour_to_move) {
         plan.start_limit = std::min(share * 2 / 5, stop);
     }
     return plan;
+}
+
+void search_under_plan(const search_plan& plan, bool (*input_ends)(), iteration_report report) {
+    max_depth = plan.depth;
+    max_time = 1 << 25;  // the whole-second clock is the version-1 xboard loop's; this search polls
+    node_limit = plan.nodes;
+    stop_limit_ms = plan.stop_limit;
+    input_ends_search = input_ends;
+    search_started_ms = milliseconds();
+    arm_search_limits();
+    deepen(report);
+    next_poll = NO_POLL;
 }

@@ -1,10 +1,12 @@
 // The time plan: what an interface asks of a search (a clock, an increment, moves
-// to the next control, a time per move, a depth, a node count) and the limits in
-// milliseconds that the search runs under.
+// to the next control, a time per move, a depth, a node count), the limits in
+// milliseconds that the search runs under, and the search run under them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+
+#include "search/search.h"
 
 // What a search is asked for; an empty value was not given (or not as a number).
 // Times in milliseconds.
@@ -43,3 +45,7 @@ constexpr std::int64_t MOVE_TIME_MARGIN_MS = 3;
 
 search_plan plan_search(const go_request& request, int colour_to_move);
 
+// The deepening from now under `plan`'s depth, node and stop limits (its start limit
+// is for `report` to judge after each completed depth), asking `input_ends` at every
+// poll whether input that has arrived ends it; search_started_ms is its start.
+void search_under_plan(const search_plan& plan, bool (*input_ends)(), iteration_report report);

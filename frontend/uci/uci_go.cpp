@@ -1,7 +1,6 @@
 // "go": the search under UCI limits, pondering, and the one bestmove.
 #include <string>
 
-#include "frontend/frontend.h"
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
 #include "frontend/common/search_report.h"
@@ -117,16 +116,8 @@ void uci_go(const go_request& request) {
     clock_plan = plan_search(request, side);
     plan = clock_plan;
     if (pondering) plan.start_limit = plan.stop_limit = NO_TIME_LIMIT;
-    max_depth = plan.depth;
-    max_time = 1 << 25;  // the whole-second clock is the xboard loop's; this search polls
-    node_limit = plan.nodes;
-    stop_limit_ms = plan.stop_limit;
-    input_ends_search = input_stops_search;
-    search_started_ms = milliseconds();
-    arm_search_limits();
     depth_reported = 0;
-    deepen(report_iteration);
-    next_poll = NO_POLL;
+    search_under_plan(plan, input_stops_search, report_iteration);
     if (done) {
         const std::int64_t elapsed = milliseconds() - search_started_ms;
         report_cut_line(depth_reported + 1, elapsed);

@@ -6,7 +6,6 @@
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
 #include "frontend/common/search_report.h"
-#include "frontend/frontend.h"
 #include "frontend/xboard/protocol2.h"
 #include "frontend/xboard/xboard.h"
 #include "search/search.h"
@@ -123,18 +122,10 @@ void run_search(search_kind kind, const go_request& request) {
     refresh_root_moves();
     count_root_moves();
     plan = plan_search(request, side);
-    max_depth = plan.depth;
-    max_time = 1 << 25;  // the whole-second clock is the version-1 loop's; this search polls
-    node_limit = plan.nodes;
-    stop_limit_ms = plan.stop_limit;
-    input_ends_search = input_stops_search;
-    search_started_ms = milliseconds();
-    arm_search_limits();
     searching = true;
-    deepen(report_iteration);
+    search_under_plan(plan, input_stops_search, report_iteration);
     searching = false;
     search_duration_ms = elapsed_ms();
-    next_poll = NO_POLL;
 }
 
 // Nothing searched in the position yet: no hint, and a status line without figures.
