@@ -29,3 +29,9 @@ std::vector<move_rec> legal_part(const move_rec* moves, int length) {
     for (std::size_t i = 0; i < legal.size(); ++i) take_back();
     return legal;
 }
+
+std::string coordinate_line(const move_rec* moves, int length) {
+    std::string text;
+    for (const move_rec& move : legal_part(moves, length)) text += " " + coordinate_text(move);
+    return text;
+}

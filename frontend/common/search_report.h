@@ -13,3 +13,7 @@ std::string coordinate_text(const move_rec& move);
 // The first `length` moves of a line as far as they are legal from the root, played
 // out and taken back, so that an interface never reads a move it would reject.
 std::vector<move_rec> legal_part(const move_rec* moves, int length);
+
+// " e2e4 e7e5 ...": legal_part of the line in coordinate notation, a blank before each
+// move; "" when not even its first move is legal.
+std::string coordinate_line(const move_rec* moves, int length);

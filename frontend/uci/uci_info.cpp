@@ -17,9 +17,8 @@ std::string score_text(int score) {
 
 // " pv e2e4 e7e5 ...", or nothing for a line without a legal move.
 std::string line_text(const pv_line& line) {
-    std::string text;
-    for (const move_rec& move : legal_part(line.moves, line.length)) text += " " + coordinate_text(move);
-    return text.empty() ? "" : " pv" + text;
+    const std::string moves = coordinate_line(line.moves, line.length);
+    return moves.empty() ? "" : " pv" + moves;
 }
 
 }  // namespace

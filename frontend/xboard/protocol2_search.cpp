@@ -66,9 +66,7 @@ bool report_iteration(int depth, int score) {
         char counts[80];
         std::snprintf(counts, sizeof counts, "%3d %6d %6" PRId64 " %9" PRIu64, depth, protocol_score(score),
                       elapsed_ms() / 10, nodes);
-        std::string line = counts;
-        for (const move_rec& move : legal_part(pv_lines[0].moves, pv_lines[0].length)) line += " " + coordinate_text(move);
-        write_line(line);
+        write_line(counts + coordinate_line(pv_lines[0].moves, pv_lines[0].length));
     }
     return running == search_kind::analysis || elapsed_ms() < plan.start_limit;
 }
