@@ -72,10 +72,16 @@ void search_lines(int depth, int lines, int& searched) {
         if (searched + 1 < lines) excluded_root_moves[searched] = pv[0][0];
     }
     excluded_root_move_count = 0;
-    // The table can make a later line score above an earlier one: best first.
-    std::stable_sort(depth_lines, depth_lines + lines,
-                     [](const pv_line& a, const pv_line& b) { return a.score > b.score; });
-    std::copy(depth_lines, depth_lines + lines, pv_lines);
+    // The table can make a later line score above an earlier one: best first, equal
+    // scores in the order searched. An insertion sort of their indices, since the
+    // search allocates nothing (std::stable_sort asks for a buffer).
+    int order[MAX_MULTI_PV];
+    for (int k = 0; k < lines; ++k) {
+        int at = k;
+        for (; at > 0 && depth_lines[order[at - 1]].score < depth_lines[k].score; --at) order[at] = order[at - 1];
+        order[at] = k;
+    }
+    for (int k = 0; k < lines; ++k) pv_lines[k] = depth_lines[order[k]];
     pv_line_count = lines;
     if (lines > 1) pv_row_from_line(pv_lines[0]);
 }
