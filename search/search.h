@@ -37,8 +37,8 @@ struct hash_entry {
 
 // The table's size is set in megabytes of 1,000,000 bytes, the unit of the UCI
 // option "Hash": a table of M megabytes holds M * 1,000,000 / 44 entries. The
-// default, 220 MB, is exactly the 5,000,000 entries every search of the xboard loop
-// and the benchmark uses.
+// default, 220 MB, is exactly the 5,000,000 entries every search of the version-1
+// xboard loop and the benchmark uses.
 constexpr std::size_t HASH_MEGABYTE = 1000000;
 constexpr int DEFAULT_HASH_MEGABYTES = 220;
 constexpr int MIN_HASH_MEGABYTES = 1;
@@ -174,8 +174,8 @@ void terminate();
 
 // ---- Limits in nodes and milliseconds ----------------------------------------------
 
-// A search of the UCI loop ends at a node count, at a deadline in milliseconds, or
-// when input that arrives asks it to. The clock test polls these whenever the node
+// A search of the UCI or the protocol-2 loop ends at a node count, at a deadline in
+// milliseconds, or when input that arrives asks it to. The clock test polls these whenever the node
 // count reaches next_poll, which is NO_POLL outside such a search, so that no other
 // search ever polls.
 constexpr std::uint64_t NO_POLL = UINT64_MAX;
@@ -202,8 +202,9 @@ void arm_search_limits();
 // time-out; otherwise sets the next poll.
 void poll_search();
 
-// Counts a node. Under the xboard loop it looks at the clock only while bit 12 of
-// the count is set; under the UCI loop it polls every few hundred nodes.
+// Counts a node. Under the version-1 xboard loop it looks at the clock only while bit
+// 12 of the count is set; under the UCI and protocol-2 loops it polls every few
+// hundred nodes.
 inline void clock_test() {
     if ((++nodes & 4096) != 0 && mode == MODE_COMMAND_LOOP) terminate();
     else if (nodes >= next_poll) poll_search();

@@ -1,5 +1,6 @@
-// UCI input, read on a thread of its own so that "stop", "quit" and "isready" reach
-// the engine while it searches. The search itself stays on the main thread.
+// The input of the UCI and protocol-2 loops, read on a thread of its own so that the
+// lines a search must see at once ("stop", "isready", "?", "quit", ...) reach the
+// engine while it searches. The search itself stays on the main thread.
 //
 // Shared between the reader thread and the main thread, and only this:
 //  - `pending` (the lines read and not yet moved to the main thread) and

@@ -1,7 +1,7 @@
 // The UCI front end: the second protocol, chosen when the first command is "uci".
 // It shares the position, the move machinery, the search, the input thread and the
 // time plan with the xboard loop; what is its own is here: the position and go
-// commands.
+// commands, the options and the info lines.
 #pragma once
 
 #include <cstdint>
