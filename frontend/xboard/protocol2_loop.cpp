@@ -150,12 +150,16 @@ void protocol2_main() {
     // comes again.
     bool interrupted = false;
     for (;;) {
-        // Analysis that input interrupted, or that has nothing left to do, goes on
-        // with the next line.
-        if (analysing && analysis_pending) analysis_pending = analyse_position();
-        else if (!analysing && side == engine_side && !interrupted) {
-            interrupted = protocol2_engine_turn();
-            if (!interrupted) continue;
+        // While an "edit" block is open its lines set up the position: neither
+        // analysis nor the engine's search may take them (analysis would answer the
+        // block's closing "." as a status request). Analysis that input interrupted,
+        // or that has nothing left to do, goes on with the next line.
+        if (!edit_block_open()) {
+            if (analysing && analysis_pending) analysis_pending = analyse_position();
+            else if (!analysing && side == engine_side && !interrupted) {
+                interrupted = protocol2_engine_turn();
+                if (!interrupted) continue;
+            }
         }
         if (!take_input_line(line)) break;
         if (!line.too_long && interrupts_thinking(first_word(line.text))) interrupted = false;

@@ -177,3 +177,18 @@ TEST(Xboard2Analysis, APositionWithNothingToAnalyseKeepsNothingOfTheLast) {
               (std::vector<std::string>{"tellusererror Illegal position", "stat01: 0 0 0 0 0"}));
     end_analysis(engine);
 }
+
+// An "edit" block gives analysis a new position at its closing ".", which analysis
+// used to take for a status request, leaving the block open to swallow every command
+// after it.
+TEST(Xboard2Analysis, AnEditBlockGivesItANewPosition) {
+    engine_session engine;
+    start_analysis(engine, {"new", "force"});
+    ASSERT_TRUE(engine.read_until_prefix("  3 ", ENGINE_TIMEOUT));
+    for (const std::string line : {"edit", "#", "Kb6", "Rh1", "c", "Ka8", "."}) engine.send(line);
+    EXPECT_TRUE(engine.read_until([](const std::string& line) {
+        thinking_line parsed;
+        return read_thinking_line(line, parsed) && parsed.score == 100001 && parsed.depth >= 2;
+    }, 10.0)) << "no analysis of the position set up";
+    end_analysis(engine);
+}

@@ -74,6 +74,19 @@ TEST(Xboard2Game, InputWhileTheEngineThinks) {
     }
 }
 
+// An "edit" block ends the search; the engine thinks again only once the block is
+// closed, on the position it set up (here Black's only move is Kb8). It used to search
+// the old position again at once, its move coming before the block's lines.
+TEST(Xboard2Game, AnEditBlockIsSetUpBeforeTheEngineThinksAgain) {
+    engine_session engine;
+    start_thinking(engine);
+    for (const std::string line : {"edit", "#", "Kb6", "Rh1", "c", "Ka8", "."}) engine.send(line);
+    const auto move = engine.read_until_prefix("move ", 10.0);
+    ASSERT_TRUE(move) << "no move on the position set up";
+    EXPECT_EQ(*move, "move a8b8");
+    quit_protocol2(engine);
+}
+
 TEST(Xboard2Game, QuitAndTheEndOfTheInputEndAThinkingEngineAtOnce) {
     for (const bool by_quit : {true, false}) {
         SCOPED_TRACE(by_quit ? "quit" : "end of input");
