@@ -101,14 +101,6 @@ std::vector<search_report> reports_of_moves(const std::vector<std::string>& line
     return reports;
 }
 
-// The mate in moves that an xboard score announces for the side to move (0 for
-// none, negative when it is mated).
-int xboard_mate_in(int score) {
-    if (score > MATE_THRESHOLD) return (MATE_SCORE - score + 1) / 2;
-    if (score < -MATE_THRESHOLD) return -(MATE_SCORE + score) / 2;
-    return 0;
-}
-
 // The lines of each search of a UCI exchange, each up to and including its bestmove.
 std::vector<std::vector<std::string>> uci_searches(const std::vector<std::string>& lines) {
     std::vector<std::vector<std::string>> searches(1);
@@ -164,8 +156,8 @@ TEST(XboardMateDelivery, TheMateInOneIsPlayedWhereTheTableHoldsACircle) {
             EXPECT_EQ(lines.back(), "1-0 {White mates}");
             const auto reports = reports_of_moves(lines);
             ASSERT_EQ(reports.size(), 3u) << run.out;
-            EXPECT_EQ(xboard_mate_in(reports[0].score), -2) << run.out;
-            EXPECT_EQ(xboard_mate_in(reports[1].score), 2) << run.out;
+            EXPECT_EQ(mate_moves(reports[0].score), -2) << run.out;
+            EXPECT_EQ(mate_moves(reports[1].score), 2) << run.out;
             EXPECT_EQ(reports[2].score, MATE_SCORE - 1) << run.out;
             EXPECT_GE(reports[2].depth, 2) << "the deepening stopped at depth 1:\n" << run.out;
         }
@@ -313,7 +305,7 @@ private:
     announced_move next_move() {
         announced_move result;
         while (const auto line = engine_.read_line(ENGINE_TIMEOUT)) {
-            if (const auto report = xboard_search_report(*line)) result.mate_in = xboard_mate_in(report->score);
+            if (const auto report = xboard_search_report(*line)) result.mate_in = mate_moves(report->score);
             if (starts_with(*line, "move ")) {
                 result.move = lower_case(line->substr(5));
                 return result;

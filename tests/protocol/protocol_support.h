@@ -49,6 +49,8 @@ inline std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
+inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
 // The machine's memory in megabytes of 1,000,000 bytes, as the engine sizes its table.
 inline std::size_t physical_megabytes() {
     return static_cast<std::size_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) /

@@ -30,8 +30,6 @@ inline std::vector<std::string> uci_handshake() {
 }
 inline const std::vector<std::string> UCI_HANDSHAKE = uci_handshake();
 
-inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 // Starts a session as a GUI does: "uci" and its uciok; then, when there are any, the
 // option commands, and "isready" and its readyok.
 inline void begin_uci_session(engine_session& engine, const std::vector<std::string>& options = {}) {

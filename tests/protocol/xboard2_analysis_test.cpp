@@ -154,7 +154,7 @@ TEST(Xboard2Analysis, AMateIsShownButNeverClaimed) {
     EXPECT_EQ(lines_for(engine, 0.3), std::vector<std::string>{});
     const std::vector<std::string> answers = exchange(engine, {"usermove h1h8", "."});
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_TRUE(begins_with(answers[0], "stat01: ")) << answers[0];
+    EXPECT_TRUE(starts_with(answers[0], "stat01: ")) << answers[0];
     end_analysis(engine);
 }
 

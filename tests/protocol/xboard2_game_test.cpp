@@ -125,14 +125,14 @@ TEST(Xboard2Game, ThinkingLinesGiveTheTimeInCentiseconds) {
     // A search of 1.5 s reports its last depths well past the first half second,
     // which a column of seconds could never show.
     EXPECT_GE(lines.back().centiseconds, 20);
-    ASSERT_TRUE(begins_with(answers.back(), "move "));
+    ASSERT_TRUE(starts_with(answers.back(), "move "));
     EXPECT_TRUE(is_start_position_move(answers.back().substr(5))) << answers.back();
 
     exchange(engine, {"force", "new", "force", "sd 3", "nopost"});
     const std::vector<std::string> silent = exchange(engine, {"go"});
     EXPECT_EQ(thinking_lines(silent).size(), 0u);
     ASSERT_EQ(silent.size(), 1u);
-    EXPECT_TRUE(begins_with(silent[0], "move "));
+    EXPECT_TRUE(starts_with(silent[0], "move "));
     quit_protocol2(engine);
 }
 

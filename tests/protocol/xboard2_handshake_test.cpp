@@ -50,7 +50,7 @@ TEST(Xboard2Handshake, ProtoverTwoIsAnsweredWithFeatureLinesEndingInDone) {
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines.front(), "");  // the start-up line, before any command is read
         lines.erase(lines.begin());
-        for (const auto& line : lines) EXPECT_TRUE(begins_with(line, "feature ")) << line;
+        for (const auto& line : lines) EXPECT_TRUE(starts_with(line, "feature ")) << line;
         EXPECT_EQ(lines.back(), "feature done=1");
         const auto features = features_of(lines);
         const std::map<std::string, std::string> expected = {

@@ -19,12 +19,10 @@ inline std::vector<std::string> split_words(const std::string& text) {
     return words;
 }
 
-inline bool begins_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 // The index of the first line that begins with `prefix`, or -1.
 inline long index_of_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (begins_with(lines[i], prefix)) return static_cast<long>(i);
+        if (starts_with(lines[i], prefix)) return static_cast<long>(i);
     return -1;
 }
 
