@@ -175,9 +175,9 @@ void terminate();
 // ---- Limits in nodes and milliseconds ----------------------------------------------
 
 // A search of the UCI or the protocol-2 loop ends at a node count, at a deadline in
-// milliseconds, or when input that arrives asks it to. The clock test polls these whenever the node
-// count reaches next_poll, which is NO_POLL outside such a search, so that no other
-// search ever polls.
+// milliseconds, or when input that arrives asks it to. The clock test polls these
+// whenever the node count reaches next_poll, which is NO_POLL outside such a search,
+// so that no other search ever polls.
 constexpr std::uint64_t NO_POLL = UINT64_MAX;
 constexpr std::uint64_t NO_NODE_LIMIT = UINT64_MAX;
 constexpr std::int64_t NO_TIME_LIMIT = INT64_MAX;
