@@ -31,6 +31,14 @@ std::vector<std::string> lines_for(engine_session& engine, double seconds) {
     return lines;
 }
 
+// Waits for the thinking line of a mate in one found at a depth that proves it.
+bool read_until_mate_in_one(engine_session& engine, double timeout) {
+    return engine.read_until([](const std::string& line) {
+        thinking_line parsed;
+        return read_thinking_line(line, parsed) && parsed.score == 100001 && parsed.depth >= 2;
+    }, timeout).has_value();
+}
+
 void start_analysis(engine_session& engine, const std::vector<std::string>& set_up) {
     start_protocol2(engine);
     exchange(engine, set_up);
@@ -147,10 +155,7 @@ TEST(Xboard2Analysis, StatusPingAndHintAreAnsweredAsItRuns) {
 TEST(Xboard2Analysis, AMateIsShownButNeverClaimed) {
     engine_session engine;
     start_analysis(engine, {"new", "force", "setboard k7/8/1K6/8/8/8/8/7R w - - 0 1"});
-    ASSERT_TRUE(engine.read_until([](const std::string& line) {
-        thinking_line parsed;
-        return read_thinking_line(line, parsed) && parsed.score == 100001 && parsed.depth >= 2;
-    }, ENGINE_TIMEOUT));
+    ASSERT_TRUE(read_until_mate_in_one(engine, ENGINE_TIMEOUT));
     EXPECT_EQ(lines_for(engine, 0.3), std::vector<std::string>{});
     const std::vector<std::string> answers = exchange(engine, {"usermove h1h8", "."});
     ASSERT_EQ(answers.size(), 1u);
@@ -164,15 +169,12 @@ TEST(Xboard2Analysis, AMateIsShownButNeverClaimed) {
 TEST(Xboard2Analysis, APositionWithNothingToAnalyseKeepsNothingOfTheLast) {
     engine_session engine;
     start_analysis(engine, {"new", "force", "setboard k7/8/1K6/8/8/8/8/7R w - - 0 1"});
-    ASSERT_TRUE(engine.read_until([](const std::string& line) {
-        thinking_line parsed;
-        return read_thinking_line(line, parsed) && parsed.score == 100001 && parsed.depth >= 2;
-    }, ENGINE_TIMEOUT));
+    ASSERT_TRUE(read_until_mate_in_one(engine, ENGINE_TIMEOUT));
     EXPECT_EQ(exchange(engine, {"usermove h1h8", "hint", "."}), std::vector<std::string>{"stat01: 0 0 0 0 0"});
 
     // A refused position keeps the one before it, and the engine takes no move there.
     engine.send("setboard k7/8/1K6/8/8/8/8/7R w - - 0 1");
-    ASSERT_TRUE(engine.read_until_prefix("  2 100001 ", ENGINE_TIMEOUT));
+    ASSERT_TRUE(read_until_mate_in_one(engine, ENGINE_TIMEOUT));
     EXPECT_EQ(exchange(engine, {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "hint", "."}),
               (std::vector<std::string>{"tellusererror Illegal position", "stat01: 0 0 0 0 0"}));
     end_analysis(engine);
@@ -186,9 +188,6 @@ TEST(Xboard2Analysis, AnEditBlockGivesItANewPosition) {
     start_analysis(engine, {"new", "force"});
     ASSERT_TRUE(engine.read_until_prefix("  3 ", ENGINE_TIMEOUT));
     for (const std::string line : {"edit", "#", "Kb6", "Rh1", "c", "Ka8", "."}) engine.send(line);
-    EXPECT_TRUE(engine.read_until([](const std::string& line) {
-        thinking_line parsed;
-        return read_thinking_line(line, parsed) && parsed.score == 100001 && parsed.depth >= 2;
-    }, 10.0)) << "no analysis of the position set up";
+    EXPECT_TRUE(read_until_mate_in_one(engine, 10.0)) << "no analysis of the position set up";
     end_analysis(engine);
 }
