@@ -20,10 +20,20 @@ int root_search(int depth, int previous_score) {
 
     int below = ASPIRATION_WINDOW;
     int above = ASPIRATION_WINDOW;
-    for (;;) {
+    for (bool again = false;; again = true) {
         const int alpha = previous_score - below > -ROOT_BOUND ? previous_score - below : -ROOT_BOUND;
         const int beta = previous_score + above < ROOT_BOUND ? previous_score + above : ROOT_BOUND;
-        const int score = search(depth, alpha, beta, false);
+        // A search again, in a wider window, starts with no line of its own: cut off
+        // before a move raises its alpha, it leaves the line of the move that beat the
+        // window before (the move it would play).
+        const pv_line kept = pv_line_from_row(root_score);
+        int score = 0;
+        try {
+            score = search(depth, alpha, beta, false);
+        } catch (const search_timeout&) {
+            if (again && pv_length[0] == 0) pv_row_from_line(kept);
+            throw;
+        }
         if (score <= alpha && alpha > -ROOT_BOUND) below *= 4;
         else if (score >= beta && beta < ROOT_BOUND) above *= 4;
         else return score;
