@@ -95,7 +95,8 @@ inline void add(phase_score& total, const phase_score& term, int times) {
 }
 
 // The pieces of one colour other than pawns: piece squares were added already;
-// here mobility, king attack, rooks' files.
+// here mobility, king attack, rooks' files, a piece an enemy pawn attacks, a minor
+// piece a pawn guards in the enemy half or the middle (an outpost).
 phase_score piece_terms(int colour, const pawn_files& files, attack_tally& tally) {
     phase_score total;
     const int enemy_king = kings[1 - colour];
@@ -119,6 +120,11 @@ phase_score piece_terms(int colour, const pawn_files& files, attack_tally& tally
             default: continue;
         }
         add(total, weights.mobility[kind], reach);
+        if (pawn_guard[1 - colour][from]) add(total, weights.attacked_by_pawn, 1);
+        const int relative_rank = colour == WHITE ? from >> 4 : 7 - (from >> 4);
+        if ((kind == KNIGHT_KIND || kind == BISHOP_KIND) && relative_rank >= 3 && relative_rank <= 5 &&
+            pawn_guard[colour][from])
+            add(total, weights.outpost, 1);
         if (near > 0) {
             tally.weight += weights.king_attack[kind] * near;
             ++tally.attackers;

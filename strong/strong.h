@@ -44,6 +44,8 @@ struct evaluation_weights {
     phase_score file[KIND_COUNT][4];
     // Mobility: per square a piece reaches that no enemy pawn guards.
     phase_score mobility[KIND_COUNT];
+    phase_score attacked_by_pawn;  // a piece other than a pawn or king
+    phase_score outpost;           // a knight or bishop a pawn guards on the 4th to 6th rank
     phase_score bishop_pair;
     phase_score rook_open_file;
     phase_score rook_half_open_file;

@@ -42,7 +42,7 @@ static_assert(sizeof(strong::evaluation_weights) % sizeof(int) == 0);
 // of every position only about one in this many is kept, so that one game's
 // neighbouring positions do not count many times.
 constexpr int OPENING_PLIES = 8;
-constexpr int KEEP_ONE_IN = 4;
+constexpr int KEEP_ONE_IN = 2;
 
 // The king-danger weights act through a square (and a cap): left as they are, the
 // fit being one of weights the scores are linear in.
@@ -206,6 +206,8 @@ void print_weights() {
     for (int k = 0; k < 6; ++k) std::printf("        %s,  // %s\n", list(w.file[k], 4).c_str(), kinds[k]);
     std::printf("    },\n");
     std::printf("    // mobility per square: pawn, knight, bishop, rook, queen, king\n    %s,\n", list(w.mobility, 6).c_str());
+    std::printf("    // a piece an enemy pawn attacks, a minor piece on an outpost\n    %s,\n    %s,\n",
+                pair(w.attacked_by_pawn).c_str(), pair(w.outpost).c_str());
     std::printf("    // bishop pair\n    %s,\n", pair(w.bishop_pair).c_str());
     std::printf("    // rook on an open file, on a half-open file\n    %s,\n    %s,\n", pair(w.rook_open_file).c_str(),
                 pair(w.rook_half_open_file).c_str());
