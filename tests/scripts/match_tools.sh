@@ -9,6 +9,21 @@ find_tool() {
     return 1
 }
 
+# find_fastchess PROJECT: the tournament runner beside the project
+# (../shared/tools/fastchess/fastchess), or on PATH. Status 1 when it is nowhere.
+find_fastchess() {
+    local beside=$1/../shared/tools/fastchess/fastchess
+    [ -x "$beside" ] && { echo "$beside"; return 0; }
+    command -v fastchess
+}
+
+# absolute_program PATH: the absolute path of an executable file. Status 1 when PATH
+# is none.
+absolute_program() {
+    [ -f "$1" ] && [ -x "$1" ] || return 1
+    echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+}
+
 # require_tools SCRIPT MISSING...: returns when nothing is missing; otherwise names
 # each missing tool and exits, failing (1) on CI, which must have them all, and
 # skipped (77) elsewhere.

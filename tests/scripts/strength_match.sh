@@ -63,16 +63,13 @@ while [ "$#" -gt 0 ]; do
     esac
 done
 [ "$#" -le 1 ] || usage_error "one engine binary, after the options"
-engine=${1:-$project/build/rookery}
-[ -x "$engine" ] || usage_error "no engine binary at '$engine'"
-engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
-
-fastchess=$project/../shared/tools/fastchess/fastchess
-[ -x "$fastchess" ] || fastchess=$(command -v fastchess) || usage_error "fastchess not found"
-openings=$project/../shared/data/openings-8ply.epd
-[ -r "$openings" ] || usage_error "no openings at $openings"
 # shellcheck source=tests/scripts/match_tools.sh
 . "$here/match_tools.sh"
+engine=$(absolute_program "${1:-$project/build/rookery}") || usage_error "no engine binary at '${1:-$project/build/rookery}'"
+
+fastchess=$(find_fastchess "$project") || usage_error "fastchess not found"
+openings=$project/../shared/data/openings-8ply.epd
+[ -r "$openings" ] || usage_error "no openings at $openings"
 stockfish=$(find_tool stockfish) || usage_error "stockfish not found (Debian package stockfish)"
 
 if [ -z "$pgn_dir" ]; then
