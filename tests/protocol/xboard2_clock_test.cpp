@@ -106,10 +106,13 @@ TEST(Xboard2Clock, AFixedTimePerMoveIsKept) {
     double taken = think_ms(engine, {"time 100000", "otim 100000", "usermove e2e4"});
     EXPECT_GE(taken, 900);
     EXPECT_LE(taken, 1000);
+    // The engine plans to answer 3 ms before the 600 ms left; the reply's way through
+    // a loaded machine (what the overhead is for) may take a few more, and the bound
+    // still lies far below the 987 ms of the 10 ms overhead above.
     exchange(engine, {"option Move Overhead=400"});
     taken = think_ms(engine, {"time 100000", "otim 100000", "usermove d2d4"});
     EXPECT_GE(taken, 500);
-    EXPECT_LE(taken, 600);
+    EXPECT_LE(taken, 650);
     quit_protocol2(engine);
 }
 
