@@ -23,7 +23,7 @@ int NegaMax(int depth, int alpha, int beta) {
 
     clock_test();
     pv_length[ply] = ply;
-    if (ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2) return evaluate();
+    if (line_is_full()) return evaluate();
 
     generate_moves();
     if (ply == 0) drop_excluded_root_moves();

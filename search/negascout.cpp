@@ -7,7 +7,7 @@
 int NegaScout(int depth, int alpha, int beta) {
     if (depth <= 0) return evaluate();
     pv_length[ply] = ply;
-    if (ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2) return evaluate();
+    if (line_is_full()) return evaluate();
 
     int window_top = beta;
     generate_moves();

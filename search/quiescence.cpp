@@ -6,7 +6,7 @@ int NegaMaxQuiescent(int alpha, int beta) {
     clock_test();
     note_ply_reached();
     pv_length[ply] = ply;
-    if (ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2) return evaluate();
+    if (line_is_full()) return evaluate();
 
     const int stand_pat = evaluate();
     if (stand_pat >= beta) return beta;

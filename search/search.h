@@ -143,6 +143,9 @@ void sort(int from);
 inline bool no_move(const move_rec& move) { return move.from == 0 && move.to == 0; }
 extern move_rec pv[MAX_PLY][MAX_PLY];
 extern std::int32_t pv_length[MAX_PLY];
+// Whether the line has no room for another move: the ply tables and the move history
+// each keep a slot in hand, and a search this deep scores the position as it stands.
+inline bool line_is_full() { return ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2; }
 // The score of pv[0][0] as the root search last recorded it: a root search sets it
 // whenever a root move raises alpha, so that a search cut off inside a depth can
 // still tell what the move it plays is worth (at least).

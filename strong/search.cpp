@@ -94,7 +94,7 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
     if (depth <= 0) return quiescence(alpha, beta);
 
     clock_test();
-    if (ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZE - 2) {
+    if (line_is_full()) {
         note_ply_reached();
         return evaluate();
     }
