@@ -113,11 +113,8 @@ start=$(date +%s)
 status=$?
 elapsed=$(( $(date +%s) - start ))
 sed 's/\x1b\[[0-9;]*m//g' "$work/match.out" >"$work/match.txt"
-if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    failures+=("the match did not finish within $run_limit s (hang)")
-elif [ "$status" -ne 0 ]; then
-    failures+=("fastchess exited with status $status")
-fi
+failure=$(run_failure fastchess "$status" "$run_limit")
+[ -n "$failure" ] && failures+=("$failure")
 
 summary=$work/summary.tsv
 pgn_summary "$pgn" >"$summary"

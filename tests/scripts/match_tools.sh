@@ -9,6 +9,17 @@ find_tool() {
     return 1
 }
 
+# run_failure TOOL STATUS LIMIT: what went wrong with a match run under `timeout`
+# LIMIT seconds that ended with STATUS (a hang, or the tool's own failure); nothing
+# when it ended well.
+run_failure() {
+    if [ "$2" -eq 124 ] || [ "$2" -eq 137 ]; then
+        echo "the match did not finish within $3 s (hang)"
+    elif [ "$2" -ne 0 ]; then
+        echo "$1 exited with status $2"
+    fi
+}
+
 # find_fastchess PROJECT: the tournament runner beside the project
 # (../shared/tools/fastchess/fastchess), or on PATH. Status 1 when it is nowhere.
 find_fastchess() {

@@ -248,11 +248,8 @@ status=$?
 elapsed=$(( $(date +%s) - start ))
 
 failures=()
-if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-    failures+=("the match did not finish within ${RUN_LIMIT_SECONDS} s (hang)")
-elif [ "$status" -ne 0 ]; then
-    failures+=("xboard exited with status $status")
-fi
+failure=$(run_failure xboard "$status" "$RUN_LIMIT_SECONDS")
+[ -n "$failure" ] && failures+=("$failure")
 
 summary=$work/summary.tsv
 pgn_summary "$pgn" >"$summary"
