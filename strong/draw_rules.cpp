@@ -52,7 +52,9 @@ void advance_line_clock(bool after_null_move) {
 
 bool drawn_by_rule(bool in_check) {
     if (insufficient_material()) return true;
-    if (line_clock[ply] >= FIFTY_MOVE_PLIES) return !in_check || any_legal_move();
+    // Checkmate outranks the fifty-move rule, but a line with no room left to
+    // generate moves cannot tell: it is scored as the position stands.
+    if (line_clock[ply] >= FIFTY_MOVE_PLIES) return !in_check || (!line_is_full() && any_legal_move());
     return repeated();
 }
 

@@ -1,6 +1,7 @@
 // The Strong style through the real binary: each style's benchmark signature, and
 // the game's moves reaching its search in both protocols, so that a repetition of
-// the game is known for the draw it is.
+// the game is known for the draw it is, and the fifty-move rule at the end of the
+// line.
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ std::string bench_signature(const std::vector<std::string>& style_arguments) {
 // position of the game again.
 constexpr char BEHIND_FEN[] = "7k/8/8/8/8/8/8/KR1Q4 b - - 0 1";
 const std::vector<std::string> SHUFFLE = {"h8g8", "b1c1", "g8h8", "c1b1"};
+
+// The longest line the Strong search has room for.
+constexpr long long STRONG_LINE_PLIES = 32;
 
 }  // namespace
 
@@ -77,4 +81,39 @@ TEST(StrongStyle, TheXboardGamesMovesMakeARepetitionADraw) {
     ASSERT_EQ(std::sscanf(last_search_line.c_str(), "%d %d", &depth, &score), 2) << run.out;
     EXPECT_EQ(depth, 5);
     EXPECT_EQ(score, 0) << last_search_line;
+}
+
+// Lines that reach the end of the search's room with the fifty-move count at 100 and
+// the side to move in check: the draw test must not generate moves where the line
+// has no room for them. Blocked pawns let the first search go deep at once; the rook
+// ending gets there through checks.
+TEST(StrongStyle, TheFiftyMoveTestAtTheEndOfTheLine) {
+    struct fifty_case {
+        const char* fen;
+        const char* go;
+    };
+    const fifty_case cases[] = {
+        {"4k3/8/3B4/1p1p1p1p/pPpPpPpP/P1P1P1P1/8/4K3 w - - 69 100", "go depth 32"},
+        {"8/K7/8/4kr2/7R/8/8/8 w - - 69 100", "go movetime 1500"},
+    };
+    for (const auto& fifty : cases) {
+        SCOPED_TRACE(fifty.fen);
+        engine_session engine({"--style", "strong"});
+        engine.send("uci");
+        ASSERT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
+        engine.send(std::string("position fen ") + fifty.fen);
+        engine.send(fifty.go);
+        std::string last_info;
+        const auto best = engine.read_until(
+            [&](const std::string& line) {
+                if (starts_with(line, "info depth")) last_info = line;
+                return starts_with(line, "bestmove");
+            },
+            60);
+        ASSERT_TRUE(best) << last_info;
+        EXPECT_NE(last_info.find(" pv "), std::string::npos) << last_info;
+        EXPECT_LE(info_value(last_info, "seldepth"), STRONG_LINE_PLIES) << last_info;
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    }
 }
