@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "position/data.h"
+#include "position/position.h"
 
 namespace attack_tables {
 

@@ -2,7 +2,8 @@
 
 // Captures, en-passant captures and every promotion, quiet ones included; no
 // castling and no other pawn push.
-void generate_captures() {
-    if (side == WHITE) generation::generate_all_pieces<WHITE, false>();
-    else generation::generate_all_pieces<BLACK, false>();
+move_rec* generate_captures(const position& pos, move_rec* out) {
+    if (pos.side == WHITE) generation::generate_all_pieces<WHITE, false>(pos, out);
+    else generation::generate_all_pieces<BLACK, false>(pos, out);
+    return out;
 }

@@ -10,7 +10,7 @@
 // Internal to the two generators.
 #pragma once
 
-#include "moves/moves.h"
+#include "moves/position_moves.h"
 
 namespace generation {
 
@@ -22,34 +22,34 @@ constexpr int queen_steps[8] = {16, 1, -16, -1, 15, 17, -15, -17};
 
 // Whether an on-board square holds a piece of the colour opposing `Colour`.
 template <int Colour>
-inline bool enemy_on(int square) {
-    const int code = board[square]->type;
+inline bool enemy_on(const position& pos, int square) {
+    const int code = pos.board[square]->type;
     if constexpr (Colour == WHITE) return code < 0;
     else return code > 0;  // an on-board square never holds OFFBOARD
 }
 
 template <int Colour, bool Quiet, int N>
-inline void leaper(int from, const int (&steps)[N]) {
+inline void leaper(const position& pos, move_rec*& out, int from, const int (&steps)[N]) {
     for (const int step : steps) {
         const int to = from + step;
         if (!on_board(to)) continue;
-        if (board[to]->type == EMPTY) {
-            if constexpr (Quiet) add_move(from, to);
-        } else if (enemy_on<Colour>(to)) {
-            add_move_capture(from, to);
+        if (pos.board[to]->type == EMPTY) {
+            if constexpr (Quiet) add_move(out, from, to);
+        } else if (enemy_on<Colour>(pos, to)) {
+            add_move_capture(pos, out, from, to);
         }
     }
 }
 
 template <int Colour, bool Quiet, int N>
-inline void slider(int from, const int (&steps)[N]) {
+inline void slider(const position& pos, move_rec*& out, int from, const int (&steps)[N]) {
     for (const int step : steps) {
         int to = from + step;
-        while (on_board(to) && board[to]->type == EMPTY) {
-            if constexpr (Quiet) add_move(from, to);
+        while (on_board(to) && pos.board[to]->type == EMPTY) {
+            if constexpr (Quiet) add_move(out, from, to);
             to += step;
         }
-        if (on_board(to) && enemy_on<Colour>(to)) add_move_capture(from, to);
+        if (on_board(to) && enemy_on<Colour>(pos, to)) add_move_capture(pos, out, from, to);
     }
 }
 
@@ -57,75 +57,74 @@ inline void slider(int from, const int (&steps)[N]) {
 // the board cannot support, make_move clears them as pieces move). Whether the king
 // is in check or passes an attacked square is make_move's question.
 template <int Colour>
-inline void castling() {
+inline void castling(const position& pos, move_rec*& out) {
     if constexpr (Colour == WHITE) {
-        if ((board_status & WHITE_KINGSIDE) && board[5]->type == EMPTY && board[6]->type == EMPTY)
-            add_move_castle(4, 6, CASTLE_KINGSIDE);
-        if ((board_status & WHITE_QUEENSIDE) && board[3]->type == EMPTY && board[2]->type == EMPTY &&
-            board[1]->type == EMPTY)
-            add_move_castle(4, 2, CASTLE_QUEENSIDE);
+        if ((pos.board_status & WHITE_KINGSIDE) && pos.board[5]->type == EMPTY && pos.board[6]->type == EMPTY)
+            add_move_castle(out, 4, 6, CASTLE_KINGSIDE);
+        if ((pos.board_status & WHITE_QUEENSIDE) && pos.board[3]->type == EMPTY && pos.board[2]->type == EMPTY &&
+            pos.board[1]->type == EMPTY)
+            add_move_castle(out, 4, 2, CASTLE_QUEENSIDE);
     } else {
-        if ((board_status & BLACK_KINGSIDE) && board[117]->type == EMPTY && board[118]->type == EMPTY)
-            add_move_castle(116, 118, CASTLE_KINGSIDE);
-        if ((board_status & BLACK_QUEENSIDE) && board[115]->type == EMPTY && board[114]->type == EMPTY &&
-            board[113]->type == EMPTY)
-            add_move_castle(116, 114, CASTLE_QUEENSIDE);
+        if ((pos.board_status & BLACK_KINGSIDE) && pos.board[117]->type == EMPTY && pos.board[118]->type == EMPTY)
+            add_move_castle(out, 116, 118, CASTLE_KINGSIDE);
+        if ((pos.board_status & BLACK_QUEENSIDE) && pos.board[115]->type == EMPTY && pos.board[114]->type == EMPTY &&
+            pos.board[113]->type == EMPTY)
+            add_move_castle(out, 116, 114, CASTLE_QUEENSIDE);
     }
 }
 
 // No pawn stands on its own last rank (the reader refuses such positions and play
 // never makes one), so every square read below lies inside the 128 slots.
 template <int Colour, bool Quiet>
-inline void pawn(int from) {
+inline void pawn(const position& pos, move_rec*& out, int from) {
     constexpr int up = Colour == WHITE ? 16 : -16;
     constexpr int left = Colour == WHITE ? 15 : -15;   // the first capture tried
     constexpr int right = Colour == WHITE ? 17 : -17;  // the second
     const bool about_to_promote = Colour == WHITE ? from >= 96 : from <= 31;
-    auto capture_target = [](int to) { return on_board(to) && enemy_on<Colour>(to); };
+    auto capture_target = [&pos](int to) { return on_board(to) && enemy_on<Colour>(pos, to); };
 
     if (about_to_promote) {
-        if (board[from + up]->type == EMPTY) add_move_promote(from, from + up);
-        if (capture_target(from + left)) add_move_capture_promote(from, from + left);
-        if (capture_target(from + right)) add_move_capture_promote(from, from + right);
+        if (pos.board[from + up]->type == EMPTY) add_move_promote(pos, out, from, from + up);
+        if (capture_target(from + left)) add_move_capture_promote(pos, out, from, from + left);
+        if (capture_target(from + right)) add_move_capture_promote(pos, out, from, from + right);
         return;
     }
     if constexpr (Quiet) {
-        if (board[from + up]->type == EMPTY) {
-            add_move(from, from + up);
+        if (pos.board[from + up]->type == EMPTY) {
+            add_move(out, from, from + up);
             const bool on_start_rank = Colour == WHITE ? from < 32 : from > 95;
-            if (on_start_rank && board[from + 2 * up]->type == EMPTY)
-                add_move_creating_ep(from, from + 2 * up, from + up);
+            if (on_start_rank && pos.board[from + 2 * up]->type == EMPTY)
+                add_move_creating_ep(pos, out, from, from + 2 * up, from + up);
         }
     }
-    if (capture_target(from + left)) add_move_capture(from, from + left);
-    if (capture_target(from + right)) add_move_capture(from, from + right);
-    if (ep_location != 0) {
+    if (capture_target(from + left)) add_move_capture(pos, out, from, from + left);
+    if (capture_target(from + right)) add_move_capture(pos, out, from, from + right);
+    if (pos.ep_location != 0) {
         // The pawn taken stands beside the capturer, on the file of the target.
-        if (from + left == ep_location)
-            add_move_ep_capture(from, from + left, Colour == WHITE ? from - 1 : from + 1);
-        else if (from + right == ep_location)
-            add_move_ep_capture(from, from + right, Colour == WHITE ? from + 1 : from - 1);
+        if (from + left == pos.ep_location)
+            add_move_ep_capture(pos, out, from, from + left, Colour == WHITE ? from - 1 : from + 1);
+        else if (from + right == pos.ep_location)
+            add_move_ep_capture(pos, out, from, from + right, Colour == WHITE ? from + 1 : from - 1);
     }
 }
 
 // A list entry whose code is not one of this colour's pieces produces nothing.
 template <int Colour, bool Quiet>
-inline void generate_all_pieces() {
-    first_move[ply + 1] = first_move[ply];
+inline void generate_all_pieces(const position& pos, move_rec*& out) {
     constexpr int sign = Colour == WHITE ? 1 : -1;
-    const int count = piece_count[Colour];
+    const int count = pos.piece_count[Colour];
     for (int i = 0; i < count; ++i) {
-        const int from = pieces[Colour][i].location;
-        switch (pieces[Colour][i].type * sign) {
-            case PAWN: pawn<Colour, Quiet>(from); break;
-            case KNIGHT: leaper<Colour, Quiet>(from, knight_steps); break;
+        const int from = pos.pieces[Colour][i].location;
+        switch (pos.pieces[Colour][i].type * sign) {
+            case PAWN: pawn<Colour, Quiet>(pos, out, from); break;
+            case KNIGHT: leaper<Colour, Quiet>(pos, out, from, knight_steps); break;
             case KING:
-                leaper<Colour, Quiet>(from, king_steps);
-                if constexpr (Quiet) castling<Colour>();
+                leaper<Colour, Quiet>(pos, out, from, king_steps);
+                if constexpr (Quiet) castling<Colour>(pos, out);
                 break;
-            case BISHOP: slider<Colour, Quiet>(from, bishop_steps); break;
-            case ROOK: slider<Colour, Quiet>(from, rook_steps); break;
-            case QUEEN: slider<Colour, Quiet>(from, queen_steps); break;
+            case BISHOP: slider<Colour, Quiet>(pos, out, from, bishop_steps); break;
+            case ROOK: slider<Colour, Quiet>(pos, out, from, rook_steps); break;
+            case QUEEN: slider<Colour, Quiet>(pos, out, from, queen_steps); break;
             default: break;
         }
     }

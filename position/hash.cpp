@@ -1,15 +1,28 @@
-// Zobrist-style keys: one per colour, kind and square, one for Black to move and
-// one per en-passant square. Castling rights, the clocks and the plies are not
-// hashed, so two positions that differ only in rights share a hash.
 #include <cstdlib>
 
-#include "position/data.h"
+#include "position/keys.h"
 
 std::uint32_t hash_piece[2][7][64];
 std::uint32_t hash_side;
 std::uint32_t hash_ep[64];
 std::uint32_t piece_square_keys[15][BOARD_SLOTS];
 std::uint32_t ep_square_keys[BOARD_SLOTS];
+std::uint64_t piece_square_keys64[15][BOARD_SLOTS];
+std::uint64_t ep_square_keys64[BOARD_SLOTS];
+std::uint64_t castling_keys64[16];
+std::uint64_t side_key64;
+
+namespace {
+
+// SplitMix64: each call advances the state by a constant and scrambles it.
+std::uint64_t next_key64(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
 
 // Each key XORs 32 consecutive draws, the i-th shifted left by i bits.
 std::uint32_t hash_rand() {
@@ -18,7 +31,6 @@ std::uint32_t hash_rand() {
     return key;
 }
 
-// Seeded with 0, so the keys are the same in every run.
 void init_hash() {
     std::srand(0);
     for (auto& colour : hash_piece)
@@ -27,24 +39,44 @@ void init_hash() {
     hash_side = hash_rand();
     for (auto& key : hash_ep) key = hash_rand();
 
+    std::uint64_t state = 0;
     for (int square = 0; square < BOARD_SLOTS; ++square) {
         if (!on_board(square)) continue;
         for (int kind = 0; kind < 7; ++kind) {
             piece_square_keys[7 + kind + 1][square] = hash_piece[WHITE][kind][sq64(square)];
             piece_square_keys[7 - kind - 1][square] = hash_piece[BLACK][kind][sq64(square)];
+            piece_square_keys64[7 + kind + 1][square] = next_key64(state);
+            piece_square_keys64[7 - kind - 1][square] = next_key64(state);
         }
         ep_square_keys[square] = hash_ep[sq64(square)];
+        ep_square_keys64[square] = next_key64(state);
     }
+    // No rights at all adds nothing, so that a position without them keys alike
+    // however it was reached.
+    castling_keys64[0] = 0;
+    for (int rights = 1; rights < 16; ++rights) castling_keys64[rights] = next_key64(state);
+    side_key64 = next_key64(state);
 }
 
-void set_hash() {
+void set_hash(position& pos) {
     std::uint32_t full = 0;
+    std::uint64_t key = castling_keys64[pos.board_status & 15];
     for (int square = 0; square < BOARD_SLOTS; ++square) {
         if (!on_board(square)) continue;
-        const int code = board[square]->type;
-        if (code != EMPTY && code != OFFBOARD) full ^= piece_key(code, square);
+        const int code = pos.board[square]->type;
+        if (code != EMPTY && code != OFFBOARD) {
+            full ^= piece_key(code, square);
+            key ^= piece_key64(code, square);
+        }
     }
-    if (side == BLACK) full ^= hash_side;
-    if (ep_location != 0) full ^= ep_key(ep_location);
-    hash = full;
+    if (pos.side == BLACK) {
+        full ^= hash_side;
+        key ^= side_key64;
+    }
+    if (pos.ep_location != 0) {
+        full ^= ep_key(pos.ep_location);
+        key ^= ep_key64(pos.ep_location);
+    }
+    pos.hash = full;
+    pos.key = key;
 }

@@ -19,6 +19,7 @@ void save_position(position_snapshot& snapshot) {
     snapshot.ply = ply;
     snapshot.hply = hply;
     snapshot.hash = hash;
+    snapshot.key = game.key;
 }
 
 void restore_position(const position_snapshot& snapshot) {
@@ -35,5 +36,6 @@ void restore_position(const position_snapshot& snapshot) {
     ply = snapshot.ply;
     hply = snapshot.hply;
     hash = snapshot.hash;
+    game.key = snapshot.key;
     forget_check_state();
 }
