@@ -14,19 +14,20 @@ void sort_pv() {
     follow_pv = 0;
 }
 
-void sort(int from) {
-    const int end = first_move[ply + 1];
+void select_best(move_rec* moves, int from, int end) {
     int chosen = from;
     int best = -1;
     for (int k = from; k < end; ++k) {
-        if (move_list[k].score > best) {
+        if (moves[k].score > best) {
             chosen = k;
-            best = move_list[k].score;
+            best = moves[k].score;
         }
     }
     if (chosen != from) {
-        const move_rec held = move_list[from];
-        move_list[from] = move_list[chosen];
-        move_list[chosen] = held;
+        const move_rec held = moves[from];
+        moves[from] = moves[chosen];
+        moves[chosen] = held;
     }
 }
+
+void sort(int from) { select_best(move_list, from, first_move[ply + 1]); }

@@ -132,8 +132,9 @@ constexpr int PV_BONUS = 11000;
 
 // Marks the first move of this ply equal to pv[0][ply] with PV_BONUS.
 void sort_pv();
-// Brings the best-scored move of move_list[from .. first_move[ply + 1]) to slot
-// `from`, the earliest winning ties, by one unstable exchange.
+// Brings the best-scored move of moves[from .. end) to slot `from`, the earliest
+// winning ties, by one unstable exchange; sort does it for the game's ply.
+void select_best(move_rec* moves, int from, int end);
 void sort(int from);
 
 // ---- Principal-variation table -----------------------------------------------------
@@ -257,6 +258,13 @@ inline void drop_excluded_root_moves() {
     }
     first_move[1] = kept;
 }
+
+// Whether the interface lets the search consider this root move.
+bool root_move_searched(const move_rec& move);
+
+// The lines of one depth, in the order searched, put best first into `ordered`:
+// scores in order, equal scores as searched.
+void order_lines(const pv_line* searched, int count, pv_line* ordered);
 
 // Row 0 of the principal-variation table as a line with its score, and back.
 pv_line pv_line_from_row(int score);

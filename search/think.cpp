@@ -5,7 +5,7 @@
 #include "display/util.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
-#include "strong/strong.h"
+#include "strong/threads.h"
 
 std::int32_t selective_depth = 0;
 
@@ -23,7 +23,7 @@ bool print_search_line(int depth, int score) {
 void think() { deepen(print_search_line); }
 
 int search_iteration(int depth, int previous_score) {
-    if (style == search_style::strong) return strong::root_search(depth, previous_score);
+    if (style == search_style::strong) return strong::iteration_alone(depth, previous_score);
     return NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
 }
 
@@ -72,16 +72,8 @@ void search_lines(int depth, int lines, int& searched) {
         if (searched + 1 < lines) excluded_root_moves[searched] = pv[0][0];
     }
     excluded_root_move_count = 0;
-    // The table can make a later line score above an earlier one: best first, equal
-    // scores in the order searched. An insertion sort of their indices, since the
-    // search allocates nothing (std::stable_sort asks for a buffer).
-    int order[MAX_MULTI_PV];
-    for (int k = 0; k < lines; ++k) {
-        int at = k;
-        for (; at > 0 && depth_lines[order[at - 1]].score < depth_lines[k].score; --at) order[at] = order[at - 1];
-        order[at] = k;
-    }
-    for (int k = 0; k < lines; ++k) pv_lines[k] = depth_lines[order[k]];
+    // The table can make a later line score above an earlier one.
+    order_lines(depth_lines, lines, pv_lines);
     pv_line_count = lines;
     if (lines > 1) pv_row_from_line(pv_lines[0]);
 }
@@ -89,6 +81,10 @@ void search_lines(int depth, int lines, int& searched) {
 }  // namespace
 
 void deepen(iteration_report after_iteration) {
+    if (style == search_style::strong) {
+        strong::deepen(after_iteration);
+        return;
+    }
     done = 0;
     int lines = 1;
     int searched = 0;

@@ -39,13 +39,13 @@ constexpr int KINGS_CLOSE = 10;
 
 }  // namespace
 
-bool insufficient_material() {
-    const int total = piece_count[WHITE] + piece_count[BLACK];
+bool insufficient_material(const position& pos) {
+    const int total = pos.piece_count[WHITE] + pos.piece_count[BLACK];
     if (total > 3) return false;
     if (total == 2) return true;
     for (int colour = WHITE; colour <= BLACK; ++colour) {
-        for (int i = 0; i < piece_count[colour]; ++i) {
-            const int kind = kind_of(pieces[colour][i].type);
+        for (int i = 0; i < pos.piece_count[colour]; ++i) {
+            const int kind = kind_of(pos.pieces[colour][i].type);
             if (kind != KING_KIND && kind != KNIGHT_KIND && kind != BISHOP_KIND) return false;
         }
     }
@@ -64,7 +64,7 @@ int material_scale(const material_count& material, int score) {
     return 64;
 }
 
-int lone_king_score(const material_count& material) {
+int lone_king_score(const position& pos, const material_count& material) {
     for (int winner = WHITE; winner <= BLACK; ++winner) {
         const int loser = 1 - winner;
         if (!bare_king(material, loser)) continue;
@@ -72,14 +72,14 @@ int lone_king_score(const material_count& material) {
         const bool mating = count[QUEEN_KIND] + count[ROOK_KIND] > 0 || count[BISHOP_KIND] >= 2 ||
                             (count[BISHOP_KIND] >= 1 && count[KNIGHT_KIND] >= 1);
         if (!mating) return 0;
-        const int winner_king = kings[winner];
-        const int loser_king = kings[loser];
+        const int winner_king = pos.kings[winner];
+        const int loser_king = pos.kings[loser];
         int edge = centre_distance(loser_king);
         if (count[QUEEN_KIND] + count[ROOK_KIND] == 0 && count[BISHOP_KIND] == 1) {
             // Bishop and knight mate only in a corner of the bishop's colour.
             int bishop = 0;
-            for (int i = 0; i < piece_count[winner]; ++i)
-                if (kind_of(pieces[winner][i].type) == BISHOP_KIND) bishop = pieces[winner][i].location;
+            for (int i = 0; i < pos.piece_count[winner]; ++i)
+                if (kind_of(pos.pieces[winner][i].type) == BISHOP_KIND) bishop = pos.pieces[winner][i].location;
             const bool light = (rank_of(bishop) + file_of(bishop)) % 2 == 1;
             const int corner_a = light ? 7 : 0;       // h1 is light, a1 dark
             const int corner_b = light ? 112 : 119;   // a8 light, h8 dark

@@ -51,17 +51,20 @@ struct attack_tally {
     int attackers = 0;  // pieces that attack at least one of them
 };
 
-// Squares an enemy pawn guards, by colour of the pawn.
-std::uint8_t pawn_guard[2][BOARD_SLOTS];
+// Squares a pawn guards, by colour of the pawn.
+struct pawn_guards {
+    std::uint8_t squares[2][BOARD_SLOTS];
+};
 
 template <int N>
-inline int leaper_reach(int from, int colour, const int (&steps)[N], int enemy_king, int& near) {
+inline int leaper_reach(const position& pos, const pawn_guards& guards, int from, int colour, const int (&steps)[N],
+                        int enemy_king, int& near) {
     int reach = 0;
-    const std::uint8_t* guarded = pawn_guard[1 - colour];
+    const std::uint8_t* guarded = guards.squares[1 - colour];
     for (const int step : steps) {
         const int to = from + step;
         if (!on_board(to)) continue;
-        const int code = board[to]->type;
+        const int code = pos.board[to]->type;
         const bool own = colour == WHITE ? code > 0 : code < 0;
         if (own) continue;
         if (!guarded[to]) ++reach;
@@ -71,13 +74,14 @@ inline int leaper_reach(int from, int colour, const int (&steps)[N], int enemy_k
 }
 
 template <int N>
-inline int slider_reach(int from, int colour, const int (&steps)[N], int enemy_king, int& near) {
+inline int slider_reach(const position& pos, const pawn_guards& guards, int from, int colour, const int (&steps)[N],
+                        int enemy_king, int& near) {
     int reach = 0;
-    const std::uint8_t* guarded = pawn_guard[1 - colour];
+    const std::uint8_t* guarded = guards.squares[1 - colour];
     for (const int step : steps) {
         int to = from + step;
         while (on_board(to)) {
-            const int code = board[to]->type;
+            const int code = pos.board[to]->type;
             const bool own = colour == WHITE ? code > 0 : code < 0;
             if (own) break;
             if (!guarded[to]) ++reach;
@@ -97,33 +101,34 @@ inline void add(phase_score& total, const phase_score& term, int times) {
 // The pieces of one colour other than pawns: piece squares were added already;
 // here mobility, king attack, rooks' files, a piece an enemy pawn attacks, a minor
 // piece a pawn guards in the enemy half or the middle (an outpost).
-phase_score piece_terms(int colour, const pawn_files& files, attack_tally& tally) {
+phase_score piece_terms(const position& pos, const pawn_guards& guards, int colour, const pawn_files& files,
+                        attack_tally& tally) {
     phase_score total;
-    const int enemy_king = kings[1 - colour];
-    for (int i = 0; i < piece_count[colour]; ++i) {
-        const int from = pieces[colour][i].location;
-        const int code = pieces[colour][i].type;
+    const int enemy_king = pos.kings[1 - colour];
+    for (int i = 0; i < pos.piece_count[colour]; ++i) {
+        const int from = pos.pieces[colour][i].location;
+        const int code = pos.pieces[colour][i].type;
         const int kind = kind_of(code);
         int near = 0;
         int reach = 0;
         switch (kind) {
-            case KNIGHT_KIND: reach = leaper_reach(from, colour, knight_steps, enemy_king, near); break;
-            case BISHOP_KIND: reach = slider_reach(from, colour, bishop_steps, enemy_king, near); break;
+            case KNIGHT_KIND: reach = leaper_reach(pos, guards, from, colour, knight_steps, enemy_king, near); break;
+            case BISHOP_KIND: reach = slider_reach(pos, guards, from, colour, bishop_steps, enemy_king, near); break;
             case ROOK_KIND: {
-                reach = slider_reach(from, colour, rook_steps, enemy_king, near);
+                reach = slider_reach(pos, guards, from, colour, rook_steps, enemy_king, near);
                 const int file = from & 7;
                 if (files.count[colour][file] == 0)
                     add(total, files.count[1 - colour][file] == 0 ? weights.rook_open_file : weights.rook_half_open_file, 1);
                 break;
             }
-            case QUEEN_KIND: reach = slider_reach(from, colour, queen_steps, enemy_king, near); break;
+            case QUEEN_KIND: reach = slider_reach(pos, guards, from, colour, queen_steps, enemy_king, near); break;
             default: continue;
         }
         add(total, weights.mobility[kind], reach);
-        if (pawn_guard[1 - colour][from]) add(total, weights.attacked_by_pawn, 1);
+        if (guards.squares[1 - colour][from]) add(total, weights.attacked_by_pawn, 1);
         const int relative_rank = colour == WHITE ? from >> 4 : 7 - (from >> 4);
         if ((kind == KNIGHT_KIND || kind == BISHOP_KIND) && relative_rank >= 3 && relative_rank <= 5 &&
-            pawn_guard[colour][from])
+            guards.squares[colour][from])
             add(total, weights.outpost, 1);
         if (near > 0) {
             tally.weight += weights.king_attack[kind] * near;
@@ -134,16 +139,16 @@ phase_score piece_terms(int colour, const pawn_files& files, attack_tally& tally
 }
 
 // Own pawns on the three files around the king, one and two ranks ahead of it.
-int king_shield(int colour) {
-    const int king = kings[colour];
+int king_shield(const position& pos, int colour) {
+    const int king = pos.kings[colour];
     const int forward = colour == WHITE ? 16 : -16;
     const int own_pawn = colour == WHITE ? PAWN : -PAWN;
     int shield = 0;
     for (int file_step = -1; file_step <= 1; ++file_step) {
         const int front = king + forward + file_step;
         if (!on_board(front)) continue;
-        if (board[front]->type == own_pawn) shield += weights.king_shield[0].middlegame;
-        else if (on_board(front + forward) && board[front + forward]->type == own_pawn)
+        if (pos.board[front]->type == own_pawn) shield += weights.king_shield[0].middlegame;
+        else if (on_board(front + forward) && pos.board[front + forward]->type == own_pawn)
             shield += weights.king_shield[1].middlegame;
     }
     return shield;
@@ -191,19 +196,20 @@ void prepare_evaluation() {
     prepared = true;
 }
 
-int evaluate() {
+int evaluate(const position& pos, pawn_cache& pawn_structures) {
     if (!prepared) prepare_evaluation();
-    if (insufficient_material()) return 0;
+    if (insufficient_material(pos)) return 0;
 
     phase_score total;
     int phase = 0;
     material_count material{};
-    std::memset(pawn_guard, 0, sizeof pawn_guard);
+    pawn_guards guards;
+    std::memset(guards.squares, 0, sizeof guards.squares);
     for (int colour = WHITE; colour <= BLACK; ++colour) {
         const int ahead = colour == WHITE ? 16 : -16;
-        for (int i = 0; i < piece_count[colour]; ++i) {
-            const int square = pieces[colour][i].location;
-            const int code = pieces[colour][i].type;
+        for (int i = 0; i < pos.piece_count[colour]; ++i) {
+            const int square = pos.pieces[colour][i].location;
+            const int code = pos.pieces[colour][i].type;
             const phase_score& value = piece_square[code + 7][square];
             total.middlegame += value.middlegame;
             total.endgame += value.endgame;
@@ -211,8 +217,8 @@ int evaluate() {
             phase += phase_weight[kind];
             ++material.pieces[colour][kind];
             if (kind == PAWN_KIND) {
-                if (on_board(square + ahead - 1)) pawn_guard[colour][square + ahead - 1] = 1;
-                if (on_board(square + ahead + 1)) pawn_guard[colour][square + ahead + 1] = 1;
+                if (on_board(square + ahead - 1)) guards.squares[colour][square + ahead - 1] = 1;
+                if (on_board(square + ahead + 1)) guards.squares[colour][square + ahead + 1] = 1;
             }
         }
     }
@@ -220,20 +226,20 @@ int evaluate() {
     if (material.pieces[BLACK][BISHOP_KIND] >= 2) add(total, weights.bishop_pair, -1);
 
     pawn_files files;
-    const phase_score pawns = pawn_structure(files);
+    const phase_score pawns = pawn_structure(pos, pawn_structures, files);
     add(total, pawns, 1);
 
     attack_tally white_attacks, black_attacks;
-    add(total, piece_terms(WHITE, files, white_attacks), 1);
-    add(total, piece_terms(BLACK, files, black_attacks), -1);
-    total.middlegame += king_shield(WHITE) - king_shield(BLACK);
+    add(total, piece_terms(pos, guards, WHITE, files, white_attacks), 1);
+    add(total, piece_terms(pos, guards, BLACK, files, black_attacks), -1);
+    total.middlegame += king_shield(pos, WHITE) - king_shield(pos, BLACK);
     total.middlegame += king_danger(black_attacks) - king_danger(white_attacks);
-    add(total, weights.tempo, side == WHITE ? 1 : -1);
+    add(total, weights.tempo, pos.side == WHITE ? 1 : -1);
 
     if (phase > FULL_PHASE) phase = FULL_PHASE;
     int score = (total.middlegame * phase + total.endgame * (FULL_PHASE - phase)) / FULL_PHASE;
-    score = score * material_scale(material, score) / 64 + lone_king_score(material);
-    return side == WHITE ? score : -score;
+    score = score * material_scale(material, score) / 64 + lone_king_score(pos, material);
+    return pos.side == WHITE ? score : -score;
 }
 
 }  // namespace strong

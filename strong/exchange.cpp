@@ -12,27 +12,33 @@ namespace {
 
 using namespace attack_tables;
 
-// Squares whose piece has already taken part in the exchange, by the stamp of the
-// exchange that removed it: no clearing between exchanges.
-std::uint32_t removed_stamp[BOARD_SLOTS];
-std::uint32_t stamp = 0;
+// The squares whose piece has already taken part in the exchange, one bit a square.
+inline std::uint64_t square_bit(int square) { return std::uint64_t{1} << sq64(square); }
 
-inline bool removed(int square) { return removed_stamp[square] == stamp; }
+struct exchange_board {
+    const position& pos;
+    std::uint64_t removed = 0;
 
-inline bool line_open(int from, int target, int step) {
-    for (int square = from + step; square != target; square += step)
-        if (board[square]->type != EMPTY && !removed(square)) return false;
-    return true;
-}
+    bool gone(int square) const { return (removed & square_bit(square)) != 0; }
+    void remove(int square) { removed |= square_bit(square); }
 
-// The square of colour's cheapest piece that attacks the target, or -1.
-int cheapest_attacker(int colour, int target) {
+    bool line_open(int from, int target, int step) const {
+        for (int square = from + step; square != target; square += step)
+            if (pos.board[square]->type != EMPTY && !gone(square)) return false;
+        return true;
+    }
+
+    // The square of colour's cheapest piece that attacks the target, or -1.
+    int cheapest_attacker(int colour, int target) const;
+};
+
+int exchange_board::cheapest_attacker(int colour, int target) const {
     int found = -1;
     int found_value = 0;
-    for (int i = 0; i < piece_count[colour]; ++i) {
-        const int from = pieces[colour][i].location;
-        const int code = pieces[colour][i].type;
-        if (removed(from)) continue;
+    for (int i = 0; i < pos.piece_count[colour]; ++i) {
+        const int from = pos.pieces[colour][i].location;
+        const int code = pos.pieces[colour][i].type;
+        if (gone(from)) continue;
         const std::uint8_t kinds = kinds_between(from, target) & kinds_of(code);
         if (kinds == 0) continue;
         const int value = evaluatePiece(code);
@@ -46,26 +52,23 @@ int cheapest_attacker(int colour, int target) {
 
 }  // namespace
 
-int exchange_value(const move_rec& move) {
-    if (++stamp == 0) {
-        for (auto& square : removed_stamp) square = 0;
-        stamp = 1;
-    }
+int exchange_value(const position& pos, const move_rec& move) {
+    exchange_board exchange{pos};
     const int target = move.to;
     int gains[2 * MAX_PIECES + 1];
-    gains[0] = evaluatePiece(move.ep_capture != 0 ? PAWN : board[target]->type);
-    int standing = evaluatePiece(move.promote != 0 ? move.promote : board[move.from]->type);
-    removed_stamp[move.from] = stamp;
-    if (move.ep_capture != 0) removed_stamp[move.ep_capture] = stamp;
-    int colour = board[move.from]->type > 0 ? BLACK : WHITE;
+    gains[0] = evaluatePiece(move.ep_capture != 0 ? PAWN : pos.board[target]->type);
+    int standing = evaluatePiece(move.promote != 0 ? move.promote : pos.board[move.from]->type);
+    exchange.remove(move.from);
+    if (move.ep_capture != 0) exchange.remove(move.ep_capture);
+    int colour = pos.board[move.from]->type > 0 ? BLACK : WHITE;
     int depth = 0;
     while (depth < 2 * MAX_PIECES) {
-        const int attacker = cheapest_attacker(colour, target);
+        const int attacker = exchange.cheapest_attacker(colour, target);
         if (attacker < 0) break;
         ++depth;
         gains[depth] = standing - gains[depth - 1];
-        standing = evaluatePiece(board[attacker]->type);
-        removed_stamp[attacker] = stamp;
+        standing = evaluatePiece(pos.board[attacker]->type);
+        exchange.remove(attacker);
         colour = 1 - colour;
     }
     // gains[d] is what the side making capture d has won if the exchange stops there.

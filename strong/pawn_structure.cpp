@@ -24,33 +24,18 @@ inline void add(phase_score& total, const phase_score& term, int times) {
     total.endgame += term.endgame * times;
 }
 
-// What a pawn structure comes to by itself: its score (White's view), the pawns on
-// each file, and the passed pawns of each colour (at most one a file: the most
-// advanced, which no own pawn stands ahead of).
-struct pawn_entry {
-    std::uint32_t key;
-    bool used;
-    phase_score score;
-    pawn_files files;
-    std::uint8_t passed_count[2];
-    std::uint8_t passed[2][8];
-};
-
-constexpr int PAWN_ENTRIES = 1 << 14;
-pawn_entry pawn_table[PAWN_ENTRIES];
-
 // The pawns' share of the position's hash.
-std::uint32_t pawn_key() {
+std::uint32_t pawn_key(const position& pos) {
     std::uint32_t key = 0;
     for (int colour = WHITE; colour <= BLACK; ++colour) {
         const int pawn = colour == WHITE ? PAWN : -PAWN;
-        for (int i = 0; i < piece_count[colour]; ++i)
-            if (pieces[colour][i].type == pawn) key ^= piece_key(pawn, pieces[colour][i].location);
+        for (int i = 0; i < pos.piece_count[colour]; ++i)
+            if (pos.pieces[colour][i].type == pawn) key ^= piece_key(pawn, pos.pieces[colour][i].location);
     }
     return key;
 }
 
-void work_out(pawn_entry& entry) {
+void work_out(const position& pos, pawn_entry& entry) {
     std::memset(&entry.files, 0, sizeof entry.files);
     entry.score = {};
     entry.passed_count[WHITE] = entry.passed_count[BLACK] = 0;
@@ -65,9 +50,9 @@ void work_out(pawn_entry& entry) {
     }
     for (int colour = WHITE; colour <= BLACK; ++colour) {
         const int pawn = colour == WHITE ? PAWN : -PAWN;
-        for (int i = 0; i < piece_count[colour]; ++i) {
-            if (pieces[colour][i].type != pawn) continue;
-            const int square = pieces[colour][i].location;
+        for (int i = 0; i < pos.piece_count[colour]; ++i) {
+            if (pos.pieces[colour][i].type != pawn) continue;
+            const int square = pos.pieces[colour][i].location;
             const int file = square & 7;
             const int rank = square >> 4;
             ++entry.files.count[colour][file];
@@ -81,9 +66,9 @@ void work_out(pawn_entry& entry) {
         const int sign = colour == WHITE ? 1 : -1;
         const int enemy = 1 - colour;
         const auto& own_count = entry.files.count[colour];
-        for (int i = 0; i < piece_count[colour]; ++i) {
-            if (pieces[colour][i].type != pawn) continue;
-            const int square = pieces[colour][i].location;
+        for (int i = 0; i < pos.piece_count[colour]; ++i) {
+            if (pos.pieces[colour][i].type != pawn) continue;
+            const int square = pos.pieces[colour][i].location;
             const int file = square & 7;
             const int rank = square >> 4;
             if (own_count[file] > 1) add(entry.score, weights.doubled_pawn, sign);
@@ -106,13 +91,13 @@ void work_out(pawn_entry& entry) {
 
 }  // namespace
 
-phase_score pawn_structure(pawn_files& files) {
-    const std::uint32_t key = pawn_key();
-    pawn_entry& entry = pawn_table[key % PAWN_ENTRIES];
+phase_score pawn_structure(const position& pos, pawn_cache& cache, pawn_files& files) {
+    const std::uint32_t key = pawn_key(pos);
+    pawn_entry& entry = cache.entries[key % pawn_cache::ENTRIES];
     if (!entry.used || entry.key != key) {
         entry.key = key;
         entry.used = true;
-        work_out(entry);
+        work_out(pos, entry);
     }
     files = entry.files;
 
@@ -124,17 +109,17 @@ phase_score pawn_structure(pawn_files& files) {
             const int square = entry.passed[colour][k];
             const int relative_rank = colour == WHITE ? square >> 4 : 7 - (square >> 4);
             const int ahead = square + (colour == WHITE ? 16 : -16);
-            if (board[ahead]->type == EMPTY) add(total, weights.passed_pawn_free, sign * relative_rank);
+            if (pos.board[ahead]->type == EMPTY) add(total, weights.passed_pawn_free, sign * relative_rank);
             const int queening = colour == WHITE ? 112 + (square & 7) : square & 7;
-            const int race = distance(kings[1 - colour], queening) - distance(kings[colour], queening);
+            const int race = distance(pos.kings[1 - colour], queening) - distance(pos.kings[colour], queening);
             add(total, weights.passed_pawn_king_distance, sign * race);
         }
     }
     return total;
 }
 
-void clear_pawn_table() {
-    for (pawn_entry& entry : pawn_table) entry.used = false;
+void pawn_cache::clear() {
+    for (pawn_entry& entry : entries) entry.used = false;
 }
 
 }  // namespace strong

@@ -2,7 +2,7 @@
 // score, or try captures and promotions, best victims first; captures that lose
 // material on the exchange, and those that cannot bring the score up to alpha even
 // with a margin, are left out.
-#include "strong/strong.h"
+#include "strong/search_thread.h"
 
 namespace strong {
 
@@ -13,9 +13,10 @@ constexpr int DELTA_MARGIN = 200;
 
 }  // namespace
 
-int quiescence(int alpha, int beta) {
+int search_thread::quiescence(int alpha, int beta) {
     clock_test();
     note_ply_reached();
+    const int ply = pos.ply;
     pv_length[ply] = ply;
     if (line_is_full()) return evaluate();
 
@@ -24,18 +25,18 @@ int quiescence(int alpha, int beta) {
     if (stand_pat > alpha) alpha = stand_pat;
 
     generate_captures();
-    order_moves(move_rec{}, true);
+    order_moves(0, true);
     for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
-        sort(i);
+        pick(i);
         const move_rec move = move_list[i];
         if (move.promote == 0) {
-            const int victim = evaluatePiece(move.ep_capture != 0 ? PAWN : board[move.to]->type);
+            const int victim = evaluatePiece(move.ep_capture != 0 ? PAWN : pos.board[move.to]->type);
             if (stand_pat + victim + DELTA_MARGIN <= alpha) continue;
-            if (evaluatePiece(board[move.from]->type) > victim && exchange_value(move) < 0) continue;
+            if (evaluatePiece(pos.board[move.from]->type) > victim && exchange_value(pos, move) < 0) continue;
         }
-        if (!make_move(move)) continue;
+        if (!make_move(pos, move)) continue;
         const int value = -quiescence(-beta, -alpha);
-        take_back();
+        take_back(pos);
         if (value > alpha) {
             if (value >= beta) return beta;
             alpha = value;

@@ -1,7 +1,7 @@
 // One iteration of the Strong style's deepening: searched first in a narrow window
 // around the last depth's score, widened on the side it fails until the score falls
 // inside it.
-#include "strong/strong.h"
+#include "strong/search_thread.h"
 
 namespace strong {
 
@@ -12,7 +12,7 @@ constexpr int ASPIRATION_WINDOW = 30;
 
 }  // namespace
 
-int root_search(int depth, int previous_score) {
+int search_thread::root_search(int depth, int previous_score) {
     if (depth == 1) clear_move_order();
     start_line_clock();
     if (depth < ASPIRATION_DEPTH || previous_score > MATE_THRESHOLD || previous_score < -MATE_THRESHOLD)
@@ -26,12 +26,12 @@ int root_search(int depth, int previous_score) {
         // A search again, in a wider window, starts with no line of its own: cut off
         // before a move raises its alpha, it leaves the line of the move that beat the
         // window before (the move it would play).
-        const pv_line kept = pv_line_from_row(root_score);
+        const pv_line kept = line_from_row(root_score);
         int score = 0;
         try {
             score = search(depth, alpha, beta, false);
         } catch (const search_timeout&) {
-            if (again && pv_length[0] == 0) pv_row_from_line(kept);
+            if (again && pv_length[0] == 0) row_from_line(kept);
             throw;
         }
         if (score <= alpha && alpha > -ROOT_BOUND) below *= 4;

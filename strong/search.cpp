@@ -3,7 +3,10 @@
 // it), with the table's move and bounds, draws by the rules, mate-distance bounds, a
 // check extension, reverse futility pruning and a null move, futility and late-move
 // pruning near the leaves, and late quiet moves searched shallower.
-#include "strong/strong.h"
+#include <algorithm>
+
+#include "strong/search_thread.h"
+#include "strong/table.h"
 
 namespace strong {
 
@@ -15,40 +18,97 @@ namespace {
 struct null_move_state {
     std::int32_t ep_location;
     std::uint32_t hash;
+    std::uint64_t key;
 };
 
-null_move_state make_null_move() {
-    const null_move_state state{ep_location, hash};
-    if (ep_location != 0) hash ^= ep_key(ep_location);
-    ep_location = 0;
-    hash ^= hash_side;
-    side = static_cast<std::int16_t>(1 - side);
+null_move_state make_null_move(search_thread& thread) {
+    position& pos = thread.pos;
+    const null_move_state state{pos.ep_location, pos.hash, pos.key};
+    if (pos.ep_location != 0) {
+        pos.hash ^= ep_key(pos.ep_location);
+        pos.key ^= ep_key64(pos.ep_location);
+    }
+    pos.ep_location = 0;
+    pos.hash ^= hash_side;
+    pos.key ^= side_key64;
+    pos.side = static_cast<std::int16_t>(1 - pos.side);
     // The child generates its moves after this ply's segment, whether or not this
     // node has generated its own yet.
-    first_move[ply + 1] = first_move[ply];
-    ++ply;
-    advance_line_clock(true);
+    thread.first_move[pos.ply + 1] = thread.first_move[pos.ply];
+    ++pos.ply;
+    thread.advance_line_clock(true);
     return state;
 }
 
-void take_back_null_move(const null_move_state& state) {
-    --ply;
-    side = static_cast<std::int16_t>(1 - side);
-    ep_location = state.ep_location;
-    hash = state.hash;
+void take_back_null_move(position& pos, const null_move_state& state) {
+    --pos.ply;
+    pos.side = static_cast<std::int16_t>(1 - pos.side);
+    pos.ep_location = state.ep_location;
+    pos.hash = state.hash;
+    pos.key = state.key;
 }
 
 // Whether the side to move has a piece other than pawns and the king: without one,
 // passing is often the best it could do (zugzwang), and the null move proves nothing.
-bool has_piece(int colour) {
-    for (int i = 0; i < piece_count[colour]; ++i) {
-        const int kind = kind_of(pieces[colour][i].type);
+bool has_piece(const position& pos, int colour) {
+    for (int i = 0; i < pos.piece_count[colour]; ++i) {
+        const int kind = kind_of(pos.pieces[colour][i].type);
         if (kind != PAWN_KIND && kind != KING_KIND) return true;
     }
     return false;
 }
 
 inline bool is_mate_score(int score) { return score > MATE_THRESHOLD || score < -MATE_THRESHOLD; }
+
+// ---- The table's entries as this search reads and writes them.
+
+// No static evaluation was worked out for the entry (the side to move was in check,
+// or the node was searched with an open window).
+constexpr int NO_EVALUATION = -TABLE_EVAL_LIMIT - 1;
+
+// Mate scores are kept relative to the node that stores them, so that an entry is
+// right whatever ply it is found at again.
+int to_table(int value, int ply) {
+    if (value > MATE_THRESHOLD) return value + ply;
+    if (value < -MATE_THRESHOLD) return value - ply;
+    return value;
+}
+int from_table(int value, int ply) {
+    if (value > MATE_THRESHOLD) return value - ply;
+    if (value < -MATE_THRESHOLD) return value + ply;
+    return value;
+}
+
+// Whether the entry answers a search of `depth` plies in the window (alpha, beta),
+// and with what value: its exact value, alpha for an upper bound at or below alpha,
+// beta for a lower bound at or above beta. Nothing it gives back claims more than a
+// node with a legal move can score at this ply: at most a mate by its own next
+// move, at least a mate by the opponent's reply.
+bool table_answers(const table_probe& entry, int depth, int alpha, int beta, int ply, int& value) {
+    if (entry.depth < depth) return false;
+    const int highest = MATE_SCORE - ply - 1;
+    const int lowest = -(MATE_SCORE - ply - 2);
+    const int stored = std::clamp(from_table(entry.value, ply), lowest, highest);
+    switch (entry.bound) {
+        case BOUND_EXACT: value = stored; return true;
+        case BOUND_UPPER:
+            if (stored > alpha) return false;
+            value = alpha;
+            return true;
+        case BOUND_LOWER:
+            if (stored < beta) return false;
+            value = beta;
+            return true;
+        default: return false;
+    }
+}
+
+void store(const position& pos, int value, int evaluation, int depth, table_bound bound, std::uint16_t move) {
+    const int kept_evaluation = evaluation == NO_EVALUATION
+                                    ? NO_EVALUATION
+                                    : std::clamp(evaluation, -TABLE_EVAL_LIMIT, TABLE_EVAL_LIMIT);
+    shared_table.store(pos.key, to_table(value, pos.ply), kept_evaluation, depth, bound, move);
+}
 
 // Reverse futility: a node this close to the leaves whose static score beats beta
 // by this much per ply of depth left is taken to hold.
@@ -77,10 +137,11 @@ int reduction(int depth, int legal, bool pv_node) {
 
 }  // namespace
 
-int search(int depth, int alpha, int beta, bool null_move_allowed) {
+int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed) {
+    const int ply = pos.ply;
     const bool pv_node = beta - alpha > 1;
     pv_length[ply] = ply;
-    const bool checked = side_to_move_in_check();
+    const bool checked = side_to_move_in_check(pos);
     if (ply > 0 && drawn_by_rule(checked)) return 0;
     if (ply > 0 && !pv_node) {
         // No line from here can score more than a mate by the next move, nor less
@@ -90,7 +151,7 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
         if (-(MATE_SCORE - ply) >= beta) return beta;
     }
     // A side in check gets a ply more, as long as the line has room for it.
-    if (checked && ply < MAX_PLY - 8) ++depth;
+    if (checked && ply < MAX_LINE - 8) ++depth;
     if (depth <= 0) return quiescence(alpha, beta);
 
     clock_test();
@@ -99,46 +160,49 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
         return evaluate();
     }
 
-    if (ply > 0 && !pv_node) {
+    const table_probe entry = shared_table.probe(pos.key);
+    const bool found = entry.hit;
+    if (found && ply > 0 && !pv_node) {
         int stored = 0;
-        if (probe_hash(depth, alpha, beta, stored)) {
+        if (table_answers(entry, depth, alpha, beta, ply, stored)) {
             note_ply_reached();
             return stored;
         }
     }
-    const move_rec table_move = hash_move();
+    const std::uint16_t table_move = found ? entry.move : 0;
 
-    const int static_score = !pv_node && !checked ? evaluate() : 0;
+    int static_score = NO_EVALUATION;
+    if (!pv_node && !checked) static_score = found && entry.eval != NO_EVALUATION ? entry.eval : evaluate();
     if (!pv_node && !checked && !is_mate_score(beta)) {
         if (depth <= REVERSE_FUTILITY_DEPTH && static_score - REVERSE_FUTILITY_MARGIN * depth >= beta) return beta;
-        if (null_move_allowed && depth >= NULL_MOVE_DEPTH && static_score >= beta && has_piece(side)) {
+        if (null_move_allowed && depth >= NULL_MOVE_DEPTH && static_score >= beta && has_piece(pos, pos.side)) {
             const int reduced = depth - 1 - (2 + depth / 4);
-            const null_move_state state = make_null_move();
+            const null_move_state state = make_null_move(*this);
             const int value = -search(reduced, -beta, -beta + 1, false);
-            take_back_null_move(state);
+            take_back_null_move(pos, state);
             if (value >= beta) return beta;
         }
     }
 
     generate_moves();
-    if (ply == 0) drop_excluded_root_moves();
+    if (ply == 0) drop_root_moves();
     order_moves(table_move, false);
     const bool prune_quiet = !pv_node && !checked && depth <= FUTILITY_DEPTH && !is_mate_score(alpha);
     const bool futile = prune_quiet && static_score + FUTILITY_MARGIN * depth <= alpha;
     int legal = 0;
-    int flag = HASH_ALPHA;
+    table_bound bound = BOUND_UPPER;
     move_rec best{};
     for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
-        sort(i);
+        pick(i);
         const move_rec move = move_list[i];
         const bool quiet = is_quiet(move);
-        if (!make_move(move)) continue;
+        if (!make_move(pos, move)) continue;
         ++legal;
         advance_line_clock(false);
-        const bool gives_check = side_to_move_in_check();
+        const bool gives_check = side_to_move_in_check(pos);
         // Pruned moves still count as legal: the node is not mated.
         if (prune_quiet && legal > 1 && quiet && !gives_check && (futile || legal > late_move_limit(depth))) {
-            take_back();
+            take_back(pos);
             continue;
         }
 
@@ -154,7 +218,7 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
             if (value > alpha && reduced > 0) value = -search(depth - 1, -alpha - 1, -alpha, true);
             if (value > alpha && value < beta) value = -search(depth - 1, -beta, -alpha, true);
         }
-        take_back();
+        take_back(pos);
 
         if (value <= alpha) continue;
         if (value >= beta) {
@@ -164,17 +228,17 @@ int search(int depth, int alpha, int beta, bool null_move_allowed) {
                 record_pv(ply, move);
                 root_score = value;
             }
-            RecordHash(depth, beta, HASH_BETA, move);
+            store(pos, beta, static_score, depth, BOUND_LOWER, packed_move(move));
             return beta;
         }
         alpha = value;
-        flag = HASH_EXACT;
+        bound = BOUND_EXACT;
         best = move;
         record_pv(ply, move);
         if (ply == 0) root_score = value;
     }
     if (legal == 0) return checked ? -(MATE_SCORE - ply) : 0;
-    RecordHash(depth, alpha, flag, flag == HASH_EXACT ? best : table_move);
+    store(pos, alpha, static_score, depth, bound, bound == BOUND_EXACT ? packed_move(best) : table_move);
     return alpha;
 }
 

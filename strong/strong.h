@@ -1,22 +1,27 @@
 // The Strong style: an evaluation and a search of its own, an optional layer over
-// the classic engine. It shares the board, the generators, make and take back, the
-// transposition table, the clock and the deepening; what is its own is here:
+// the classic engine. It shares the position and its move machinery (generators,
+// make and take back, attack detection), the clock and the interfaces' reports;
+// what is its own is here:
 //   evaluation.cpp      material, piece squares, mobility, king safety, the pieces' terms
 //   pawn_structure.cpp  passed, doubled and isolated pawns
 //   endgame.cpp         drawn material, the lone king driven to the edge
 //   weights.cpp         the evaluation's values
-//   draw_rules.cpp      repetition and the fifty-move rule along the searched line
-//   move_order.cpp      the table move, captures, killers and history
 //   exchange.cpp        the static exchange of a capture
-//   search.cpp          the principal-variation search and its pruning
-//   quiescence.cpp      the capture search
-//   root.cpp            one iteration of the deepening, in an aspiration window
+//   search_thread.h     everything one search thread owns, and its searches:
+//     draw_rules.cpp      repetition and the fifty-move rule along the searched line
+//     move_order.cpp      the table move, captures, killers and history
+//     search.cpp          the principal-variation search and its pruning
+//     quiescence.cpp      the capture search
+//     root.cpp            one iteration of the deepening, in an aspiration window
+//     deepening.cpp       one thread's iterative deepening
+//   threads.cpp         the threads of a search (Lazy SMP) and the search's result
+//   table.h             the transposition table the threads share
 //   tuning/tune.cpp     rookery-tune, which fits the weights to the results of games
 #pragma once
 
 #include <cstdint>
 
-#include "search/search.h"
+#include "moves/position_moves.h"
 
 namespace strong {
 
@@ -66,25 +71,44 @@ struct evaluation_weights {
 
 extern evaluation_weights weights;
 
-// Derives the piece-square tables from the weights; the first evaluation does it by
-// itself, and the tuner after every change.
+// Derives the piece-square tables from the weights; every search does it before its
+// threads start, and the tuner after every change.
 void prepare_evaluation();
-
-// The static score of the position from the view of the side to move.
-int evaluate();
 
 // The pawns' terms (white minus black), with the files of each colour's pawns for
 // the rooks' terms; part of evaluate.
 struct pawn_files {
     std::uint8_t count[2][8];
 };
-phase_score pawn_structure(pawn_files& files);
-// Forgets every pawn structure worked out: the tuner calls it after every change of
-// the weights.
-void clear_pawn_table();
+
+// What a pawn structure comes to by itself: its score (White's view), the pawns on
+// each file, and the passed pawns of each colour (at most one a file: the most
+// advanced, which no own pawn stands ahead of).
+struct pawn_entry {
+    std::uint32_t key;
+    bool used;
+    phase_score score;
+    pawn_files files;
+    std::uint8_t passed_count[2];
+    std::uint8_t passed[2][8];
+};
+
+// The pawn structures a search thread has worked out, by the pawns' own hash, so
+// that the many positions of a search that share a structure work it out once.
+struct pawn_cache {
+    static constexpr int ENTRIES = 1 << 14;
+    pawn_entry entries[ENTRIES];
+    // Forgets every structure: after a change of the weights.
+    void clear();
+};
+
+// The static score of the position from the view of the side to move.
+int evaluate(const position& pos, pawn_cache& pawn_structures);
+
+phase_score pawn_structure(const position& pos, pawn_cache& cache, pawn_files& files);
 
 // K v K, K+N v K, K+B v K: no sequence of moves can mate.
-bool insufficient_material();
+bool insufficient_material(const position& pos);
 
 // The pieces of each kind each colour has.
 struct material_count {
@@ -100,49 +124,10 @@ int material_scale(const material_count& material, int score);
 // Extra score for the side with mating material against a bare king: that king
 // driven to the edge (to a corner of the bishop's colour with bishop and knight),
 // its own king brought close. 0 in every other position. White's view.
-int lone_king_score(const material_count& material);
-
-// ---- Draw rules -----------------------------------------------------------------
-
-// The half-move clock of the position at each ply of the searched line: the root
-// takes the game's, each move adds one or starts again at 0 (a capture, a pawn move,
-// a null move, after which no earlier position is looked for).
-extern std::int32_t line_clock[MAX_PLY + 1];
-
-// Sets line_clock[0] from the game position.
-void start_line_clock();
-// After make_move at the new ply (the record just made), or a null move.
-void advance_line_clock(bool after_null_move);
-
-// The position at ply > 0 is a draw by the rules: it repeats a position since the
-// last capture or pawn move (in the game or the line), or the fifty-move rule holds
-// (the clock at 100 and the side to move not checkmated).
-bool drawn_by_rule(bool in_check);
-
-// ---- Search -----------------------------------------------------------------------
-
-// Ordering scores at or above this are the table move, captures that do not lose,
-// queen promotions and the killers; below it the quiet moves by history and the rest.
-constexpr int KILLER_ORDER = 1 << 27;
-
-// Move ordering at the current ply: score the moves just generated (the table move
-// first, captures by victim and attacker, killers, history), and remember a quiet
-// move that refuted the node.
-void order_moves(const move_rec& table_move, bool captures_only);
-bool is_quiet(const move_rec& move);
-void remember_refutation(const move_rec& move, int depth);
-// Killer moves and the history start afresh for every search.
-void clear_move_order();
+int lone_king_score(const position& pos, const material_count& material);
 
 // The material a capture wins (or loses, when negative) once every recapture on its
 // square has been played out in the cheapest order, before it is made.
-int exchange_value(const move_rec& move);
-
-int search(int depth, int alpha, int beta, bool null_move_allowed);
-int quiescence(int alpha, int beta);
-
-// One iteration of the deepening at `depth` plies; `previous_score` is the last
-// completed depth's score, around which the window is first set.
-int root_search(int depth, int previous_score);
+int exchange_value(const position& pos, const move_rec& move);
 
 }  // namespace strong

@@ -5,10 +5,16 @@
 
 #include "search/search.h"
 
+// The table is the style's own: the classic table for the Classic style, the shared
+// table of its threads for the Strong one. Both are given the size set last.
+
 // A table of `megabytes` (clamped to the sizes a table can have); false, the table as
 // it was, when the machine cannot hold it.
 bool resize_table(int megabytes);
-// Empties the table: the next search is the one a fresh process would make.
+// The size set last, in megabytes.
+int table_size_megabytes();
+// Empties the table (and, in the Strong style, what every search thread has learnt):
+// the next search is the one a fresh process would make.
 void empty_table();
 // A change of style empties the table, so that a search after it is the chosen
 // style's search in a fresh process; choosing the style in play changes nothing.
@@ -20,3 +26,11 @@ void choose_style(search_style chosen);
 // before the game (so that the table of the start is never touched when a smaller
 // one replaces it). A search does not wait for it: it touches what it uses.
 void make_table_resident();
+
+// How full the style's table is, in entries per thousand.
+int table_full_permille();
+
+// The threads the Strong style searches with (clamped to 1 .. strong::MAX_THREADS).
+// False when the style in play is Classic and more than one was asked for: the
+// Classic style searches with one thread whatever is set.
+bool set_search_threads(int count);

@@ -1,6 +1,7 @@
 // What a UCI search reports: the "info" lines of each depth, the counts, and the
 // move a "bestmove" offers to ponder on.
 #include "display/util.h"
+#include "frontend/common/engine_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/search_report.h"
 #include "frontend/uci/uci.h"
@@ -34,12 +35,12 @@ void report_cut_line(int depth, std::int64_t elapsed) {
     if (row.length < 1 || (pv_line_count > 0 && same_move(row.moves[0], pv_lines[0].moves[0]))) return;
     write_line("info depth " + std::to_string(depth) + " seldepth " + std::to_string(selective_depth) +
                (multi_pv > 1 ? " multipv 1" : "") + " score " + score_text(row.score) + " lowerbound " +
-               counts_text(elapsed) + " hashfull " + std::to_string(hash_full_permille()) + line_text(row));
+               counts_text(elapsed) + " hashfull " + std::to_string(table_full_permille()) + line_text(row));
 }
 
 void report_depth(int depth, std::int64_t elapsed) {
     const std::string depths = "info depth " + std::to_string(depth) + " seldepth " + std::to_string(selective_depth);
-    const std::string counts = " " + counts_text(elapsed) + " hashfull " + std::to_string(hash_full_permille());
+    const std::string counts = " " + counts_text(elapsed) + " hashfull " + std::to_string(table_full_permille());
     for (int k = 0; k < pv_line_count; ++k) {
         const std::string rank = pv_line_count > 1 ? " multipv " + std::to_string(k + 1) : "";
         write_line(depths + rank + " score " + score_text(pv_lines[k].score) + counts + line_text(pv_lines[k]));

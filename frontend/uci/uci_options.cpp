@@ -7,6 +7,7 @@
 #include "frontend/common/time_plan.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"
+#include "strong/threads.h"
 
 bool ponder_option = false;
 
@@ -30,17 +31,22 @@ struct uci_option {
 void set_hash(std::int64_t megabytes) {
     if (!resize_table(static_cast<int>(megabytes))) {
         write_line("info string option Hash: no memory for " + std::to_string(megabytes) + " MB, the table keeps its " +
-                   std::to_string(hash_table_megabytes()) + " MB");
+                   std::to_string(table_size_megabytes()) + " MB");
     }
 }
 
 void set_style(std::int64_t choice) { choose_style(STYLES[choice]); }
 
+void set_threads(std::int64_t count) {
+    if (!set_search_threads(static_cast<int>(count)))
+        write_line("info string the Classic style searches with one thread; the Strong style will use " +
+                   std::to_string(count));
+}
+
 const uci_option OPTIONS[] = {
     {"Hash", option_kind::spin, DEFAULT_HASH_MEGABYTES, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES, set_hash},
     {"Clear Hash", option_kind::button, 0, 0, 0, [](std::int64_t) { empty_table(); }},
-    // The search runs on one thread: one is all there is to choose.
-    {"Threads", option_kind::spin, 1, 1, 1, [](std::int64_t) {}},
+    {"Threads", option_kind::spin, 1, 1, strong::MAX_THREADS, set_threads},
     {"MultiPV", option_kind::spin, 1, 1, MAX_MULTI_PV, [](std::int64_t lines) { multi_pv = static_cast<int>(lines); }},
     {"Ponder", option_kind::check, 0, 0, 1, [](std::int64_t on) { ponder_option = on != 0; }},
     {"Move Overhead", option_kind::spin, DEFAULT_MOVE_OVERHEAD_MS, MIN_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS,

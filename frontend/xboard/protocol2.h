@@ -31,6 +31,7 @@ void announce_features();
 void option_command(const std::string& command);
 // "memory N": the transposition table's size in megabytes.
 void memory_command(const std::vector<std::string>& words);
+void cores_command(const std::vector<std::string>& words);
 
 // ---- The clock (protocol2_clock.cpp) --------------------------------------------------
 

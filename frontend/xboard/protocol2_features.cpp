@@ -8,6 +8,7 @@
 #include "frontend/frontend.h"
 #include "frontend/xboard/protocol2.h"
 #include "search/search.h"
+#include "strong/threads.h"
 
 namespace {
 
@@ -43,12 +44,12 @@ void set_move_overhead(const std::string& value, const std::string& command) {
 }  // namespace
 
 // Moves come as "usermove e2e4" in coordinate notation; the engine takes setboard,
-// ping, analyze and playother, reads the clocks (time=1), the table's size (memory)
-// and the options, and needs neither the colour commands, draw offers nor signals.
+// ping, analyze and playother, reads the clocks (time=1), the table's size (memory),
+// the threads to search with (smp: "cores") and the options, and needs neither the colour commands, draw offers nor signals.
 void announce_features() {
     write_line(std::string("feature myname=\"") + ENGINE_NAME + " " + ENGINE_VERSION + "\" variants=\"normal\"");
     write_line("feature setboard=1 ping=1 analyze=1 playother=1 usermove=1 san=0 colors=0 time=1 draw=0");
-    write_line("feature sigint=0 sigterm=0 reuse=1 memory=1 nps=0 pause=0");
+    write_line("feature sigint=0 sigterm=0 reuse=1 memory=1 smp=1 nps=0 pause=0");
     write_line(std::string("feature option=\"Style -combo ") + (style == search_style::classic ? "*" : "") +
                "Classic /// " + (style == search_style::strong ? "*" : "") + "Strong\"");
     write_line("feature option=\"Move Overhead -spin " + std::to_string(move_overhead_ms) + " " +
@@ -78,9 +79,20 @@ void memory_command(const std::vector<std::string>& words) {
         return;
     }
     const int wanted = static_cast<int>(std::clamp<std::int64_t>(*megabytes, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES));
-    if (wanted == hash_table_megabytes()) return;
+    if (wanted == table_size_megabytes()) return;
     if (!resize_table(wanted)) {
         write_line("telluser rookery: no memory for a table of " + std::to_string(wanted) + " MB; it stays at " +
-                   std::to_string(hash_table_megabytes()) + " MB");
+                   std::to_string(table_size_megabytes()) + " MB");
     }
+}
+
+// "cores N": the Strong style searches with N threads (the Classic style with one,
+// whatever N is).
+void cores_command(const std::vector<std::string>& words) {
+    const auto count = words.size() < 2 ? std::nullopt : parse_number(words[1]);
+    if (!count) {
+        write_line("Error (bad core count): " + shown(words.size() < 2 ? "cores" : words[1], 40));
+        return;
+    }
+    set_search_threads(static_cast<int>(std::clamp<std::int64_t>(*count, 1, strong::MAX_THREADS)));
 }

@@ -102,6 +102,7 @@ bool handle(const input_line& line) {
     else if (word == "hint") protocol2_hint();
     else if (word == "result") engine_side = NO_SIDE;
     else if (word == "memory") memory_command(words);
+    else if (word == "cores") cores_command(words);
     else if (word == "option") option_command(from_first_word(text));
     else if (word == "analyze") {
         analysing = true;

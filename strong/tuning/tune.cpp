@@ -18,13 +18,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frontend/common/root_moves.h"
-#include "strong/strong.h"
+#include "search/search.h"
+#include "strong/search_thread.h"
 
 namespace {
 
@@ -52,27 +54,29 @@ bool tuned(int index) {
     return index < first || index > last;
 }
 
+// The search thread whose capture search finds the quiet positions, and whose pawn
+// structures the evaluation of the game's position keeps.
+strong::search_thread& tuning_thread() {
+    static const auto thread = std::make_unique<strong::search_thread>(0);
+    return *thread;
+}
+
 int white_score() {
-    const int score = strong::evaluate();
+    const int score = strong::evaluate(game, tuning_thread().pawns);
     return side == WHITE ? score : -score;
 }
 
 // The position at the end of the capture search's line: the quiet position whose
 // static score the search stands on.
 void go_to_quiet_leaf(int& made) {
-    ply = 0;
-    first_move[0] = 0;
-    clear_pv();
-    strong::quiescence(-ROOT_BOUND, ROOT_BOUND);
+    strong::search_thread& thread = tuning_thread();
+    thread.prepare(game);
+    thread.quiescence(-ROOT_BOUND, ROOT_BOUND);
     made = 0;
-    const int length = pv_length[0];
-    move_rec line[MAX_PLY];
-    std::copy(pv[0], pv[0] + MAX_PLY, line);
-    for (int i = 0; i < length; ++i) {
-        if (!make_move(line[i])) break;
+    for (int i = 0; i < thread.pv_length[0]; ++i) {
+        if (!make_move(thread.pv[0][i])) break;
         ++made;
     }
-    ply = 0;
 }
 
 void read_games(const char* file_name, std::vector<sample>& samples, std::mt19937& random) {
@@ -156,7 +160,7 @@ double mean_error(const std::vector<sample>& samples, const std::vector<double>&
 
 std::vector<double> evaluate_all(const std::vector<sample>& samples) {
     strong::prepare_evaluation();
-    strong::clear_pawn_table();
+    tuning_thread().pawns.clear();
     std::vector<double> scores(samples.size());
     for (std::size_t j = 0; j < samples.size(); ++j) {
         restore_position(samples[j].position);

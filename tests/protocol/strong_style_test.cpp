@@ -28,7 +28,7 @@ constexpr char BEHIND_FEN[] = "7k/8/8/8/8/8/8/KR1Q4 b - - 0 1";
 const std::vector<std::string> SHUFFLE = {"h8g8", "b1c1", "g8h8", "c1b1"};
 
 // The longest line the Strong search has room for.
-constexpr long long STRONG_LINE_PLIES = 32;
+constexpr long long STRONG_LINE_PLIES = 128;
 
 }  // namespace
 
@@ -83,17 +83,17 @@ TEST(StrongStyle, TheXboardGamesMovesMakeARepetitionADraw) {
     EXPECT_EQ(score, 0) << last_search_line;
 }
 
-// Lines that reach the end of the search's room with the fifty-move count at 100 and
-// the side to move in check: the draw test must not generate moves where the line
-// has no room for them. Blocked pawns let the first search go deep at once; the rook
-// ending gets there through checks.
+// Lines that run long with the fifty-move count at 100 and the side to move in
+// check: the draw test must not generate moves where the line has no room for them
+// (the unit tests reach the line's last ply itself). Blocked pawns let the search go
+// deep at once; the rook ending gets deep through checks.
 TEST(StrongStyle, TheFiftyMoveTestAtTheEndOfTheLine) {
     struct fifty_case {
         const char* fen;
         const char* go;
     };
     const fifty_case cases[] = {
-        {"4k3/8/3B4/1p1p1p1p/pPpPpPpP/P1P1P1P1/8/4K3 w - - 69 100", "go depth 32"},
+        {"4k3/8/3B4/1p1p1p1p/pPpPpPpP/P1P1P1P1/8/4K3 w - - 69 100", "go movetime 1500"},
         {"8/K7/8/4kr2/7R/8/8/8 w - - 69 100", "go movetime 1500"},
     };
     for (const auto& fifty : cases) {

@@ -87,7 +87,7 @@ TEST(UciOptions, ValuesAreClampedOrRefusedWithTheOptionUnchanged) {
         {"setoption name MultiPV value -7", "", 1},
         {"setoption name Multi PV value 4", "info string no such option: Multi PV", 1},
         {"setoption name   multiPV   value   5  ", "", 5},
-        {"setoption name Threads value 8", "", 5},
+        {"setoption name Threads value 8", "info string the Classic style searches with one thread; the Strong style will use 8", 5},
         {"setoption name threads value many", "info string option Threads: \"many\" is not a number, the option is unchanged", 5},
         {"setoption name Ponder value TRUE", "", 5},
         {"setoption name ponder value yes", "info string option Ponder: \"yes\" is neither true nor false, the option is unchanged", 5},

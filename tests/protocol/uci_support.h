@@ -14,7 +14,7 @@
 inline const std::vector<std::string> UCI_OPTIONS = {
     "option name Hash type spin default 220 min 1 max 65536",
     "option name Clear Hash type button",
-    "option name Threads type spin default 1 min 1 max 1",
+    "option name Threads type spin default 1 min 1 max 1024",
     "option name MultiPV type spin default 1 min 1 max 256",
     "option name Ponder type check default false",
     "option name Move Overhead type spin default 10 min 0 max 5000",

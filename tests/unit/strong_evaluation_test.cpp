@@ -4,7 +4,21 @@
 #include <cctype>
 
 #include "search_support.h"
+#include <memory>
+
 #include "strong/strong.h"
+
+namespace {
+
+// The pawn structures the game position's evaluations keep.
+strong::pawn_cache& pawn_structures() {
+    static const auto cache = std::make_unique<strong::pawn_cache>();
+    return *cache;
+}
+
+int game_evaluation() { return strong::evaluate(game, pawn_structures()); }
+
+}  // namespace
 
 namespace {
 
@@ -38,7 +52,7 @@ std::string mirrored(const std::string& fen) {
 
 int strong_score(const std::string& fen) {
     load_position(fen.c_str());
-    return strong::evaluate();
+    return game_evaluation();
 }
 
 TEST(StrongEvaluation, APositionAndItsMirrorImageScoreTheSame) {
@@ -73,7 +87,7 @@ TEST(StrongEvaluation, KeptPawnStructuresScoreAsFreshOnes) {
     };
     std::vector<int> fresh;
     for (const char* fen : positions) {
-        strong::clear_pawn_table();
+        pawn_structures().clear();
         fresh.push_back(strong_score(fen));
     }
     for (int round = 0; round < 2; ++round)
@@ -86,17 +100,17 @@ TEST(StrongEvaluation, MaterialThatCannotMateScoresNothing) {
                             // a knight cannot win against pawns either
                             "8/pp6/3k4/8/8/4K3/8/5N2 w - - 0 1"}) {
         load_position(fen);
-        EXPECT_EQ(strong::evaluate(), 0) << fen;
+        EXPECT_EQ(game_evaluation(), 0) << fen;
     }
     for (const char* fen : {"8/8/3k4/8/8/4K3/8/8 w - - 0 1", "8/8/3k4/8/8/4K3/8/5N2 b - - 0 1",
                             "8/8/3k4/2b5/8/4K3/8/8 w - - 0 1"}) {
         load_position(fen);
-        EXPECT_TRUE(strong::insufficient_material()) << fen;
+        EXPECT_TRUE(strong::insufficient_material(game)) << fen;
     }
     for (const char* fen : {"8/pp6/3k4/8/8/4K3/8/5N2 w - - 0 1", "8/8/3k4/8/8/4K3/8/4NN2 w - - 0 1",
                             "8/8/3k4/2b5/8/4K3/8/5N2 w - - 0 1"}) {
         load_position(fen);
-        EXPECT_FALSE(strong::insufficient_material()) << fen;
+        EXPECT_FALSE(strong::insufficient_material(game)) << fen;
     }
     // Mating material, and a lead in pawns, count in full; two knights hardly at all.
     EXPECT_GT(strong_score("8/8/3k4/8/8/4K3/8/5R2 w - - 0 1"), 400);
@@ -137,7 +151,7 @@ TEST(StrongExchange, EachSideRecapturesWithItsCheapestPieceAndMayStop) {
         load_position(c.fen);
         move_rec capture{};
         ASSERT_TRUE(find_generated_move(c.capture, capture)) << c.capture;
-        EXPECT_EQ(strong::exchange_value(capture), c.value) << c.capture;
+        EXPECT_EQ(strong::exchange_value(game, capture), c.value) << c.capture;
     }
 }
 

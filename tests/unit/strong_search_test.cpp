@@ -2,8 +2,11 @@
 // played; the draw rules (repetition with the game's moves, perpetual check, the
 // fifty-move rule, material that cannot mate); a search cut off anywhere gives the
 // position back.
+#include <memory>
+
 #include "search_support.h"
-#include "strong/strong.h"
+#include "strong/search_thread.h"
+#include "strong/threads.h"
 
 namespace {
 
@@ -12,7 +15,7 @@ protected:
     void SetUp() override {
         style = search_style::strong;
         mode = MODE_NONE;
-        clear_hash_table();
+        strong::clear_search_state();
     }
 };
 
@@ -180,3 +183,19 @@ TEST_F(StrongSearch, ASearchCutOffAnywhereGivesThePositionBack) {
 }
 
 }  // namespace
+
+// At the line's last ply, with the fifty-move count at 100 and the side to move in
+// check, the draw test cannot look for a legal move (the line has no room to
+// generate one): the position is scored as it stands.
+TEST_F(StrongSearch, TheFiftyMoveTestAtTheLastPlyOfTheLine) {
+    load_position("4k3/8/8/8/8/8/4r3/4K3 w - - 100 80");
+    const auto thread = std::make_unique<strong::search_thread>(0);
+    thread->prepare(game);
+    const int last = strong::MAX_LINE - 1;
+    thread->pos.ply = last;
+    thread->first_move[last] = 0;
+    thread->line_clock[last] = 100;
+    EXPECT_FALSE(thread->drawn_by_rule(true));
+    EXPECT_EQ(thread->search(1, -ROOT_BOUND, ROOT_BOUND, false), thread->evaluate());
+    EXPECT_EQ(thread->pos.ply, last);
+}

@@ -1,0 +1,187 @@
+// One thread of a Strong search and everything it owns: the position it searches,
+// its move stack, its line, the clock of the line, its move ordering, its pawn
+// structures and its counts. Nothing a thread writes is seen by another but through
+// the shared table (strong/table.h), its node count (read for the totals) and the
+// results the main thread collects once the threads have stopped (strong/threads.cpp).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "search/search.h"
+#include "strong/strong.h"
+#include "strong/table.h"
+
+namespace strong {
+
+// The plies of a line: no search enters a ply above MAX_LINE - 1, and moves are
+// generated only at plies 0 .. MAX_LINE - 2.
+constexpr int MAX_LINE = 128;
+// The deepest iteration of the deepening.
+constexpr int MAX_DEPTH = MAX_LINE - 1;
+
+// Ordering scores at or above this are the table move, captures that do not lose,
+// queen promotions and the killers; below it the quiet moves by history and the rest.
+constexpr int KILLER_ORDER = 1 << 27;
+
+// Set by the main thread once the search is to end; helpers leave at their next node.
+bool stop_requested();
+
+// What a thread's deepening is asked to do.
+struct deepening_limits {
+    int last_depth;        // 1 .. MAX_DEPTH
+    int lines;             // MultiPV lines: 1 but for the main thread
+    // Called on the main thread after each depth it completes; the deepening goes on
+    // only while it returns true (and no mate has been proved).
+    bool (*after_depth)(int depth);
+};
+
+struct search_thread {
+    explicit search_thread(int thread_index) : index(thread_index) {}
+    search_thread(const search_thread&) = delete;
+    search_thread& operator=(const search_thread&) = delete;
+
+    // 0 for the main thread, which reads the clock and the input, stops the others
+    // and reports.
+    const int index;
+
+    // ---- The position searched: the game's, copied at the start of every search.
+    position pos;
+
+    // ---- The move stack. The moves generated at ply p are move_list[first_move[p]]
+    // up to but excluding move_list[first_move[p + 1]]; each segment holds at most
+    // MAX_MOVES_PER_PLY records, so the stack cannot overrun.
+    move_rec move_list[(MAX_LINE - 1) * MAX_MOVES_PER_PLY];
+    std::int32_t first_move[MAX_LINE];
+
+    // ---- The line. Row p holds the best line from ply p in pv[p][p] ..
+    // pv[p][pv_length[p] - 1]; pv[0][0] is the move to play. root_score is the score
+    // of pv[0][0] as the root search last recorded it.
+    move_rec pv[MAX_LINE][MAX_LINE];
+    std::int32_t pv_length[MAX_LINE];
+    int root_score = 0;
+
+    // ---- The half-move clock of the position at each ply of the line: the root
+    // takes the game's, each move adds one or starts again at 0 (a capture, a pawn
+    // move, a null move, after which no earlier position is looked for).
+    std::int32_t line_clock[MAX_LINE];
+
+    // ---- Move ordering: two killers a ply, and a history of quiet moves by side,
+    // origin and destination. Both start afresh with every search.
+    move_rec killers[MAX_LINE][2];
+    int history[2][64][64];
+
+    pawn_cache pawns;
+
+    // ---- Counts. nodes is written by this thread alone; the main thread reads every
+    // thread's for the totals the search reports and its node limit.
+    std::atomic<std::uint64_t> nodes{0};
+    std::int32_t selective_depth = 0;
+
+    // ---- What the deepening has found: the lines of the last completed depth, best
+    // first, and that depth (0 before the first).
+    int completed_depth = 0;
+    pv_line lines[MAX_MULTI_PV];
+    int line_count = 0;
+
+    // The lines of the depth under way, in the order searched, and the root moves
+    // already reported at it (MultiPV).
+    pv_line depth_lines[MAX_MULTI_PV];
+    move_rec excluded[MAX_MULTI_PV];
+    int excluded_count = 0;
+
+    // Copies the game's position and clears what a search starts without.
+    void prepare(const position& game_position);
+    // The iterative deepening of one search, until its last depth, a proved mate or
+    // the stop. Catches the stop itself.
+    void deepen(const deepening_limits& limits);
+    // The legal root moves the search would search, at most `wanted` of them counted.
+    int legal_root_moves(int wanted);
+    // Row 0 as a line (at most MAX_PLY moves, as the interfaces report them), and back.
+    pv_line line_from_row(int score) const;
+    void row_from_line(const pv_line& line);
+
+    // ---- The searches.
+    int search(int depth, int alpha, int beta, bool null_move_allowed);
+    int quiescence(int alpha, int beta);
+    int root_search(int depth, int previous_score);
+
+    // Whether the line has no room for another move: the ply tables and the move
+    // history each keep a slot in hand, and a search this deep scores the position as
+    // it stands.
+    bool line_is_full() const { return pos.ply > MAX_LINE - 2 || pos.hply > MOVE_HISTORY_SIZE - 2; }
+
+    // ---- Counting nodes and the stop.
+    void clock_test() {
+        const std::uint64_t counted = nodes.load(std::memory_order_relaxed) + 1;
+        nodes.store(counted, std::memory_order_relaxed);
+        if (index == 0) {
+            if (counted >= next_check) check_limits();
+        } else if (stop_requested()) {
+            throw search_timeout{};
+        }
+    }
+    void note_ply_reached() {
+        if (pos.ply > selective_depth) selective_depth = pos.ply;
+    }
+
+    // ---- Moves at the current ply.
+    void generate_moves() {
+        first_move[pos.ply + 1] =
+            static_cast<std::int32_t>(::generate_moves(pos, move_list + first_move[pos.ply]) - move_list);
+    }
+    void generate_captures() {
+        first_move[pos.ply + 1] =
+            static_cast<std::int32_t>(::generate_captures(pos, move_list + first_move[pos.ply]) - move_list);
+    }
+    // Brings the best-scored move of this ply's moves from `from` on to slot `from`.
+    void pick(int from) { select_best(move_list, from, first_move[pos.ply + 1]); }
+    // Move m raised alpha at ply p: it heads row p, followed by the child's line.
+    void record_pv(int p, const move_rec& m) {
+        pv[p][p] = m;
+        for (int j = p + 1; j < pv_length[p + 1]; ++j) pv[p][j] = pv[p + 1][j];
+        pv_length[p] = pv_length[p + 1];
+    }
+    int evaluate() { return strong::evaluate(pos, pawns); }
+
+    // ---- Ordering (move_order.cpp).
+    void order_moves(std::uint16_t table_move, bool captures_only);
+    bool is_quiet(const move_rec& move) const;
+    // A quiet move refuted the node: it becomes a killer, and the history rewards it
+    // and punishes the quiet moves searched before it (`tried` of them, from the
+    // ply's first).
+    void remember_refutation(const move_rec& move, int depth);
+    void clear_move_order();
+
+    // ---- Draws (draw_rules.cpp).
+    void start_line_clock();
+    // After make_move at the new ply (the record just made), or a null move.
+    void advance_line_clock(bool after_null_move);
+    // The position at ply > 0 is a draw by the rules: it repeats a position since the
+    // last capture or pawn move (in the game or the line), or the fifty-move rule
+    // holds (the clock at 100 and the side to move not checkmated).
+    bool drawn_by_rule(bool in_check);
+
+private:
+    // The main thread's look at the limits, every few nodes: the clock, the input and
+    // the node limit over all threads' nodes.
+    void check_limits();
+    std::uint64_t next_check = 0;
+    bool any_legal_move();
+    // The root moves this search leaves out: those the interface excluded and, while
+    // several lines are searched, those reported at this depth already.
+    void drop_root_moves();
+    // Searches the root once for each of `wanted` lines at `depth`, each with the
+    // moves of the lines before it excluded, and leaves them in `lines`, best first,
+    // the best in row 0; `searched` counts the lines done, for a search cut off.
+    void search_lines(int depth, int wanted, int& searched);
+};
+
+// The table every thread of the Strong style's searches shares.
+extern transposition_table shared_table;
+
+// Packs a move into the 16 bits the table keeps: origin and destination squares and
+// the promotion's kind. 0 is no move.
+std::uint16_t packed_move(const move_rec& move);
+
+}  // namespace strong

@@ -1,0 +1,40 @@
+// The threads of a Strong search (Lazy SMP): every thread searches the root of the
+// same position with its own state and the shared table; the main thread, the
+// caller's, reads the clock and the input and reports, and once it stops, the others
+// stop too. The move played is the best thread's by completed depth and score.
+#pragma once
+
+#include <cstdint>
+
+#include "search/search.h"
+
+namespace strong {
+
+// The most threads a search may use.
+constexpr int MAX_THREADS = 1024;
+
+// The threads a search uses from now on, clamped to 1 .. MAX_THREADS: the helpers
+// are started (or ended) here, once, and wait between searches.
+void set_thread_count(int count);
+int thread_count();
+
+// The Strong style's deepening of the game's position, as deepen documents it; with
+// several threads the reports count every thread's nodes.
+void deepen(iteration_report after_iteration);
+
+// One iteration on the main thread alone, `depth` plies from the root, in a window
+// around `previous_score`: the benchmark's way of searching. Depth 1 starts a new
+// search of the game's position.
+int iteration_alone(int depth, int previous_score);
+
+// Every thread's nodes of the search under way or last done.
+std::uint64_t total_nodes();
+
+// Forgets everything searches have learnt: every thread's pawn structures (killers
+// and histories start afresh with each search anyway) and the table.
+void clear_search_state();
+
+// Ends the helpers (at exit).
+void end_threads();
+
+}  // namespace strong
