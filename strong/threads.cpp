@@ -38,8 +38,8 @@ std::atomic<bool> stop_flag{false};
 // The interface's report of the search under way.
 iteration_report current_report = nullptr;
 
-void helper_loop(int index) {
-    std::uint64_t seen = 0;
+// A helper starts having seen the searches before it.
+void helper_loop(int index, std::uint64_t seen) {
     for (;;) {
         std::unique_lock<std::mutex> lock(hand_over);
         helpers_wake.wait(lock, [&] { return ending || generation != seen; });
@@ -125,7 +125,7 @@ void set_thread_count(int count) {
     main_thread();
     states.resize(1);
     for (int index = 1; index < count; ++index) states.push_back(std::make_unique<search_thread>(index));
-    for (int index = 1; index < count; ++index) helpers.emplace_back(helper_loop, index);
+    for (int index = 1; index < count; ++index) helpers.emplace_back(helper_loop, index, generation);
 }
 
 int thread_count() { return static_cast<int>(helpers.size()) + 1; }

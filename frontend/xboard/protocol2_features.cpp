@@ -45,7 +45,8 @@ void set_move_overhead(const std::string& value, const std::string& command) {
 
 // Moves come as "usermove e2e4" in coordinate notation; the engine takes setboard,
 // ping, analyze and playother, reads the clocks (time=1), the table's size (memory),
-// the threads to search with (smp: "cores") and the options, and needs neither the colour commands, draw offers nor signals.
+// the threads to search with (smp: "cores") and the options, and needs neither the
+// colour commands, draw offers nor signals.
 void announce_features() {
     write_line(std::string("feature myname=\"") + ENGINE_NAME + " " + ENGINE_VERSION + "\" variants=\"normal\"");
     write_line("feature setboard=1 ping=1 analyze=1 playother=1 usermove=1 san=0 colors=0 time=1 draw=0");

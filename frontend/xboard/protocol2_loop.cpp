@@ -57,11 +57,11 @@ std::string from_first_word(const std::string& text) {
 void bad_values(const std::string& text) { write_line("Error (bad values): " + shown(from_first_word(text), 60)); }
 
 // Commands accepted with nothing to do: pondering, a random mode, the opponent's
-// name and rating, the server, the cores of a single-threaded search, draw offers
-// (declined by silence) and the handshake's replies.
+// name and rating, the server, draw offers (declined by silence) and the
+// handshake's replies.
 bool is_accepted_without_effect(const std::string& word) {
-    static const char* const words[] = {"xboard", "accepted", "rejected", "random", "hard",  "easy",  "computer",
-                                        "name",   "rating",   "ics",      "cores",  "draw",  "?"};
+    static const char* const words[] = {"xboard", "accepted", "rejected", "random", "hard", "easy",
+                                        "computer", "name",   "rating",   "ics",    "draw", "?"};
     for (const char* accepted : words)
         if (word == accepted) return true;
     return false;

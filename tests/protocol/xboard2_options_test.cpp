@@ -1,5 +1,6 @@
-// The settings a protocol-2 GUI makes: "memory N" for the table's size, and the
-// options the features offer (Style, Move Overhead, Clear Hash).
+// The settings a protocol-2 GUI makes: "memory N" for the table's size, "cores N"
+// for the threads, and the options the features offer (Style, Move Overhead, Clear
+// Hash).
 #include <string>
 #include <vector>
 
@@ -61,5 +62,22 @@ TEST(Xboard2Options, MemorySetsTheTablesSize) {
                   std::vector<std::string>{"telluser rookery: no memory for a table of 65536 MB; it stays at 1 MB"});
         EXPECT_GT(nodes_of_search(engine), 0);
     }
+    quit_protocol2(engine);
+}
+
+// "cores N", which the features ask for with smp=1: the Strong style searches with N
+// threads and moves as it would with one; a count that is no number is refused.
+TEST(Xboard2Options, CoresSetsTheStrongStylesThreads) {
+    engine_session engine({"--style", "strong"});
+    start_protocol2(engine);
+    bool smp = false;
+    for (const auto& line : engine.lines()) smp = smp || (starts_with(line, "feature ") && line.find(" smp=1") != std::string::npos);
+    EXPECT_TRUE(smp);
+    for (const std::string cores : {"4", "8", "1"}) {
+        SCOPED_TRACE(cores);
+        EXPECT_EQ(exchange(engine, {"cores " + cores}), std::vector<std::string>{});
+        EXPECT_GT(nodes_of_search(engine), 0);
+    }
+    EXPECT_EQ(exchange(engine, {"cores many"}), std::vector<std::string>{"Error (bad core count): many"});
     quit_protocol2(engine);
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/engine_state.h"
@@ -16,6 +18,14 @@ namespace {
 std::uint32_t hash_of(const char* fen) {
     load_position(fen);
     return hash;
+}
+
+// The 64-bit key of the game's position worked out afresh from its board.
+std::uint64_t key_from_scratch() {
+    static position copy;
+    copy = game;
+    set_hash(copy);
+    return copy.key;
 }
 
 std::uint32_t key_of(int code, int square) {
@@ -205,11 +215,13 @@ TEST(Hash, MakeAndTakeBackKeepTheHash) {
                 continue;
             }
             ASSERT_EQ(hash, hash_from_scratch()) << "move " << i;
+            ASSERT_EQ(game.key, key_from_scratch()) << "move " << i;
             const std::uint32_t child = hash;
             generate_moves();
             for (int j = first_move[1]; j < first_move[2]; ++j) {
                 if (!make_move(move_list[j])) continue;
                 ASSERT_EQ(hash, hash_from_scratch()) << "moves " << i << ", " << j;
+                ASSERT_EQ(game.key, key_from_scratch()) << "moves " << i << ", " << j;
                 take_back();
                 ASSERT_EQ(hash, child);
             }
@@ -218,6 +230,35 @@ TEST(Hash, MakeAndTakeBackKeepTheHash) {
             ASSERT_EQ(hash_from_scratch(), root);
         }
     }
+}
+
+// The 64-bit key tells apart what the hash leaves out, the castling rights, and
+// follows them as moves take them away.
+TEST(Hash, TheKeyTellsCastlingRightsApart) {
+    const char* rights[] = {"KQkq", "Kkq", "Qkq", "kq", "K", "-"};
+    std::set<std::uint64_t> keys;
+    std::set<std::uint32_t> hashes;
+    for (const char* kept : rights) {
+        load_position((std::string("r3k2r/8/8/8/8/8/8/R3K2R w ") + kept + " - 0 1").c_str());
+        keys.insert(game.key);
+        hashes.insert(hash);
+        EXPECT_EQ(game.key, key_from_scratch()) << kept;
+    }
+    EXPECT_EQ(keys.size(), 6u);
+    EXPECT_EQ(hashes.size(), 1u);
+    // The rook's move from h1 and back leaves the position with the queen side's right
+    // alone: the key of that position as read.
+    load_position("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{7, 6}, {116, 117}, {6, 7}, {117, 116}}) {
+        generate_moves();
+        bool made = false;
+        for (int i = first_move[ply]; i < first_move[ply + 1] && !made; ++i)
+            if (move_list[i].from == from && move_list[i].to == to) made = make_move(move_list[i]) != 0;
+        ASSERT_TRUE(made) << from << "-" << to;
+    }
+    const std::uint64_t after = game.key;
+    load_position("r3k2r/8/8/8/8/8/8/R3K2R w Q - 4 3");
+    EXPECT_EQ(after, game.key);
 }
 
 // The same position reached by two move orders has the same hash.
