@@ -32,7 +32,7 @@ struct hash_entry {
     std::int32_t depth;
     std::int32_t flag;
     std::int32_t value;  // from the view of the side to move; mates counted from this node
-    move_rec best;       // the Strong style's best move here; the classic search leaves it alone
+    move_rec best;       // room for a best move, which nothing keeps
 };
 
 // The table's size is set in megabytes of 1,000,000 bytes, the unit of the UCI
@@ -90,11 +90,6 @@ bool probe_hash(int depth, int alpha, int beta, int& value);
 // probe_hash's value, or HASH_MISS.
 int ProbeHash(int depth, int alpha, int beta);
 void RecordHash(int depth, int value, int flag);
-// RecordHash that also keeps the best move found (the Strong style's table move).
-void RecordHash(int depth, int value, int flag, const move_rec& best);
-// The best move kept for the current position, or no move when its slot holds another
-// position or none was kept. Not necessarily legal here: the key can collide.
-move_rec hash_move();
 
 // Starts reading the slot the position after `move` will probe, without making it.
 inline void prefetch_slot_after(const move_rec& move) { __builtin_prefetch(&hash_table[hash_slot(hash_after(move))]); }
@@ -285,7 +280,8 @@ inline void note_ply_reached() {
 // ---- Playing style -----------------------------------------------------------------
 
 // Classic: the material-only engine, the default. Strong: an evaluation and search of
-// its own, an optional layer over the same board, moves, table and clock.
+// its own, an optional layer over the same position machinery and clock, with a
+// table and threads of its own (strong/).
 enum class search_style { classic, strong };
 extern search_style style;
 

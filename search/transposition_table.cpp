@@ -120,16 +120,6 @@ void RecordHash(int depth, int value, int flag) {
     entry.depth = depth;
 }
 
-void RecordHash(int depth, int value, int flag, const move_rec& best) {
-    RecordHash(depth, value, flag);
-    hash_table[hash_slot(hash)].best = best;
-}
-
-move_rec hash_move() {
-    const hash_entry& entry = hash_table[hash_slot(hash)];
-    return entry.key == hash ? entry.best : move_rec{};
-}
-
 bool resize_hash_table(int megabytes) {
     megabytes = std::clamp(megabytes, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
     const std::size_t entries = megabytes * HASH_MEGABYTE / sizeof(hash_entry);
