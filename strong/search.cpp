@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "strong/search_thread.h"
+#include "strong/table_audit.h"
 #include "strong/table.h"
 
 namespace strong {
@@ -108,6 +109,7 @@ void store(const position& pos, int value, int evaluation, int depth, table_boun
                                     ? NO_EVALUATION
                                     : std::clamp(evaluation, -TABLE_EVAL_LIMIT, TABLE_EVAL_LIMIT);
     shared_table.store(pos.key, to_table(value, pos.ply), kept_evaluation, depth, bound, move);
+    audit_store(pos);
 }
 
 // Reverse futility: a node this close to the leaves whose static score beats beta
@@ -162,6 +164,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
 
     const table_probe entry = shared_table.probe(pos.key);
     const bool found = entry.hit;
+    if (found) audit_hit(pos);
     if (found && ply > 0 && !pv_node) {
         int stored = 0;
         if (table_answers(entry, depth, alpha, beta, ply, stored)) {
