@@ -1,4 +1,4 @@
-// The developers' tools: the perft suite, the perft divide and the benchmark.
+// The developers' tools: the perft suite, the perft divide and the benchmarks.
 #pragma once
 
 struct perft_suite_row {
@@ -13,6 +13,10 @@ int perft_main(const perft_suite_row* rows, int count);
 
 // The fixed-position benchmark, searched by iterative deepening to `depth`.
 void it_main(int depth);
+
+// The engine's bench: a suite of positions searched to a fixed depth in the Strong
+// style, ending with the line "N nodes M nps". Returns the exit status.
+int suite_bench();
 
 // Prints "e2e4: 405385" for every legal root move of the current position in
 // generation order, an empty line and "Nodes searched: N". Depth 1 to 30, with the
