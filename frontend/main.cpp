@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/util.h"
+#include "frontend/common/input.h"
 #include "frontend/frontend.h"
 #include "frontend/tools/tools.h"
 #include "search/search.h"
@@ -21,6 +22,8 @@ const char usage_text[] =
     "       rookery perft-suite          check move generation against 126 known positions\n"
     "       rookery bench                the engine's bench: 14 positions to a fixed depth, Strong style\n"
     "       rookery bench DEPTH          search a fixed middlegame to DEPTH (1 to 31) in the style given\n"
+    "       rookery genfens N seed S book FILE|None\n"
+    "                                    N openings a few random moves from the book or the start\n"
     "       rookery --help               show this text\n"
     "       --style classic|strong       the playing style (default classic), before any command;\n"
     "                                    with it, \"bench\" alone searches the middlegame to depth 10\n";
@@ -107,6 +110,14 @@ int main(int argc, char** argv) {
         if (depth < 0) return usage_error();
         it_main(depth);
         return 0;
+    }
+    // Frameworks pass "genfens ..." as one argument, followed by "quit".
+    if (first_word(command) == "genfens") {
+        std::vector<std::string> words;
+        for (int i = 1; i < argc; ++i)
+            for (const std::string& word : words_of(argv[i])) words.push_back(word);
+        if (words.size() > 1 && words.back() == "quit") words.pop_back();
+        return genfens_main(words);
     }
     return usage_error();
 }
