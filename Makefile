@@ -5,6 +5,7 @@
 #   make EXE=/path/to/binary      the binary there (a relative name: in this directory)
 #   make CXX=clang++ EXE=rk       built with that compiler
 #   make JOBS=4                   at most 4 compilers at once (default: every processor)
+#   make BUILD_DIR=DIR            configure and build in DIR
 #   make clean                    removes the build directories this Makefile made
 #
 # Each compiler gets a build directory of its own (build-make, or build-make-COMPILER),

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one of the Python client tests (python_chess_client.py, openbench_client.py)
+# Runs one of the Python client tests (python_chess_client.py, openbench_worker.py)
 # with python3, which they need before they can look for their own tools.
 #
 # Usage: python_client.sh SCRIPT [ARGUMENT]...
