@@ -126,7 +126,7 @@ TEST(FrameworkCommands, GenfensRefusesBadArgumentsAndBooks) {
 // "bench" alone: fourteen positions, each on a row of its own, then the line the
 // frameworks read, "N nodes M nps", with N the sum of the rows and the same every run.
 // Some seconds in the Release build.
-TEST(FrameworkCommands, SlowBenchEndsWithTheNodesAndTheSpeed) {
+TEST(SlowFrameworkCommands, BenchEndsWithTheNodesAndTheSpeed) {
     const engine_run first = run_engine({"bench"}, "", ENGINE_TIMEOUT);
     const engine_run second = run_engine({"bench"}, "", ENGINE_TIMEOUT);
     ASSERT_EQ(first.exit_status, 0) << first.err;
