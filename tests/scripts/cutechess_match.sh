@@ -99,21 +99,9 @@ failure=$(run_failure cutechess-cli "$status" "$run_limit")
 summary=$work/summary.tsv
 pgn_summary "$pgn" >"$summary"
 
-played=0
-while IFS=$'\t' read -r white black result _ moves _ termination comment; do
-    played=$((played + 1))
-    echo "game $played: $white (White) - $black (Black): $result in $moves moves, $termination {$comment}"
-    loser=""
-    case $result in 1-0) loser=$black ;; 0-1) loser=$white ;; esac
-    # A game ends by the rules (no Termination tag) or by adjudication; anything else
-    # (time forfeit, illegal move, abandoned, stalled connection, unterminated) fails
-    # unless Fairy-Max is the side that lost it.
-    case $termination in
-    - | normal | adjudication) ;;
-    *)
-        if [ "$loser" != fairymax ]; then failures+=("game $played: ended by '$termination' {$comment}"); fi ;;
-    esac
-done <"$summary"
+check_games "$summary" fairymax
+failures+=("${game_failures[@]}")
+played=$games_played
 [ "$played" -eq "$GAMES" ] || failures+=("the PGN holds $played games, not $GAMES")
 
 # cutechess's warnings about rookery (a move it cannot read, an unknown feature, an
