@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/util.h"
+#include "frontend/common/input.h"
 #include "frontend/frontend.h"
 #include "frontend/tools/tools.h"
 #include "search/search.h"
@@ -19,9 +20,13 @@ const char usage_text[] =
     "       rookery                      play over the xboard protocol (or UCI, after \"uci\") on stdin/stdout\n"
     "       rookery perft DEPTH [FEN]    count the leaves below each root move (depth 1 to 30)\n"
     "       rookery perft-suite          check move generation against 126 known positions\n"
-    "       rookery bench [DEPTH]        search a fixed middlegame to DEPTH (default 10)\n"
+    "       rookery bench                the engine's bench: 14 positions to a fixed depth, Strong style\n"
+    "       rookery bench DEPTH          search a fixed middlegame to DEPTH (1 to 31) in the style given\n"
+    "       rookery genfens N seed S book FILE|None\n"
+    "                                    N openings a few random moves from the book or the start\n"
     "       rookery --help               show this text\n"
-    "       --style classic|strong       the playing style (default classic), before any command\n";
+    "       --style classic|strong       the playing style (default classic), before any command;\n"
+    "                                    with it, \"bench\" alone searches the middlegame to depth 10\n";
 
 int usage_error() {
     std::fputs(usage_text, stderr);
@@ -77,9 +82,11 @@ int main(int argc, char** argv) {
         if (i == 0 || !is_blank_argument(argv[i])) arguments.push_back(argv[i]);
     arguments.push_back(nullptr);
     // "--style NAME" comes before any command word.
+    bool style_given = false;
     if (arguments.size() > 2 && std::strcmp(arguments[1], "--style") == 0) {
         if (arguments[2] == nullptr || !style_from_name(arguments[2], style)) return usage_error();
         arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
+        style_given = true;
     }
     argc = static_cast<int>(arguments.size()) - 1;
     argv = arguments.data();
@@ -96,11 +103,21 @@ int main(int argc, char** argv) {
     if (command == "perft-suite" && argc == 2) {
         return perft_main(perft_suite_rows, perft_suite_size) == 0 ? 0 : 1;
     }
+    // Testing frameworks run "bench" alone and read its last line.
+    if (command == "bench" && argc == 2 && !style_given) return suite_bench();
     if (command == "bench" && argc <= 3) {
         const int depth = argc == 3 ? parse_bounded(argv[2], 1, 31) : 10;
         if (depth < 0) return usage_error();
         it_main(depth);
         return 0;
+    }
+    // Frameworks pass "genfens ..." as one argument, followed by "quit".
+    if (first_word(command) == "genfens") {
+        std::vector<std::string> words;
+        for (int i = 1; i < argc; ++i)
+            for (const std::string& word : words_of(argv[i])) words.push_back(word);
+        if (words.size() > 1 && words.back() == "quit") words.pop_back();
+        return genfens_main(words);
     }
     return usage_error();
 }

@@ -119,20 +119,9 @@ failure=$(run_failure fastchess "$status" "$run_limit")
 summary=$work/summary.tsv
 pgn_summary "$pgn" >"$summary"
 
-played=0
-while IFS=$'\t' read -r white black result _ _ _ termination comment; do
-    played=$((played + 1))
-    echo "game $played: $white (White) - $black (Black): $result, $termination {$comment}"
-    loser=""
-    case $result in 1-0) loser=$black ;; 0-1) loser=$white ;; esac
-    case $termination in
-    normal | adjudication) ;;
-    *)
-        if [ "$loser" = rookery ] || [ -z "$loser" ]; then
-            failures+=("game $played: ended by '$termination' {$comment}")
-        fi ;;
-    esac
-done <"$summary"
+check_games "$summary" stockfish
+failures+=("${game_failures[@]}")
+played=$games_played
 [ "$played" -eq "$games" ] || failures+=("the PGN holds $played games, not $games")
 
 # fastchess's warnings about rookery: an illegal move, an info line it cannot read,

@@ -109,3 +109,24 @@ pgn_summary() {
         }
     '
 }
+
+# check_games SUMMARY OPPONENT: prints each game of a pgn_summary file, and sets
+# games_played to their number and game_failures to a line for each game that ended
+# neither by the rules (no Termination tag, or "normal") nor by adjudication (a time
+# forfeit, an illegal move, an abandoned, stalled or unterminated game), unless
+# OPPONENT is the side that lost it.
+check_games() {
+    games_played=0
+    game_failures=()
+    local white black result moves termination comment loser
+    while IFS=$'\t' read -r white black result _ moves _ termination comment; do
+        games_played=$((games_played + 1))
+        echo "game $games_played: $white (White) - $black (Black): $result in $moves moves, $termination {$comment}"
+        loser=""
+        case $result in 1-0) loser=$black ;; 0-1) loser=$white ;; esac
+        case $termination in
+        - | normal | adjudication) ;;
+        *) [ "$loser" = "$2" ] || game_failures+=("game $games_played: ended by '$termination' {$comment}") ;;
+        esac
+    done <"$1"
+}
