@@ -78,6 +78,7 @@ void search_thread::row_from_line(const pv_line& line) {
 void search_thread::search_lines(int depth, int wanted, int& searched) {
     for (searched = 0; searched < wanted; ++searched) {
         if (wanted > 1 && searched < line_count) row_from_line(lines[searched]);
+        root_first_move = wanted > 1 && searched < line_count ? packed_move(lines[searched].moves[0]) : 0;
         excluded_count = searched;
         // Each line is searched around its score of the previous depth.
         const int previous_score = searched < line_count ? lines[searched].score : 0;
@@ -86,6 +87,7 @@ void search_thread::search_lines(int depth, int wanted, int& searched) {
         if (searched + 1 < wanted) excluded[searched] = pv[0][0];
     }
     excluded_count = 0;
+    root_first_move = 0;
     order_lines(depth_lines, wanted, lines);
     line_count = wanted;
     if (wanted > 1) row_from_line(lines[0]);
@@ -113,6 +115,7 @@ void search_thread::deepen(const deepening_limits& limits) {
         while (pos.hply > root_hply) take_back(pos);
         pos.ply = 0;
         excluded_count = 0;
+        root_first_move = 0;
         if (searched > 0) {
             row_from_line(depth_lines[0]);
             root_score = depth_lines[0].score;

@@ -172,7 +172,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             return stored;
         }
     }
-    const std::uint16_t table_move = found ? entry.move : 0;
+    const std::uint16_t table_move = ply == 0 && root_first_move != 0 ? root_first_move : found ? entry.move : 0;
 
     int static_score = NO_EVALUATION;
     if (!pv_node && !checked) static_score = found && entry.eval != NO_EVALUATION ? entry.eval : evaluate();

@@ -85,10 +85,13 @@ struct search_thread {
     int line_count = 0;
 
     // The lines of the depth under way, in the order searched, and the root moves
-    // already reported at it (MultiPV).
+    // already reported at it (MultiPV). While several lines are searched, each
+    // line's search tries first the move its line began with at the depth before
+    // (the table's move at the root is the last line's).
     pv_line depth_lines[MAX_MULTI_PV];
     move_rec excluded[MAX_MULTI_PV];
     int excluded_count = 0;
+    std::uint16_t root_first_move = 0;
 
     // Copies the game's position and clears what a search starts without.
     void prepare(const position& game_position);

@@ -189,7 +189,7 @@ int iteration_alone(int depth, int previous_score) {
         prepare_evaluation();
         shared_table.ensure_allocated();
         shared_table.new_search();
-        main.prepare(game);
+        for (const auto& state : states) state->prepare(game);
     }
     const int score = main.root_search(depth, previous_score);
     main.lines[0] = main.line_from_row(score);
