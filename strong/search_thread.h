@@ -26,6 +26,9 @@ constexpr int KILLER_ORDER = 1 << 27;
 
 // Set by the main thread once the search is to end; helpers leave at their next node.
 bool stop_requested();
+// Whether the threads' nodes have reached the search's node limit: a helper that
+// finds so leaves without waiting for the main thread to notice.
+bool node_limit_reached();
 
 // What a thread's deepening is asked to do.
 struct deepening_limits {
@@ -120,7 +123,7 @@ struct search_thread {
         nodes.store(counted, std::memory_order_relaxed);
         if (index == 0) {
             if (counted >= next_check) check_limits();
-        } else if (stop_requested()) {
+        } else if (stop_requested() || ((counted & 63) == 0 && node_limit_reached())) {
             throw search_timeout{};
         }
     }

@@ -118,6 +118,8 @@ const search_thread& chosen_thread(int lines) {
 
 bool stop_requested() { return stop_flag.load(std::memory_order_relaxed); }
 
+bool node_limit_reached() { return node_limit != NO_NODE_LIMIT && total_nodes() >= node_limit; }
+
 void set_thread_count(int count) {
     count = std::clamp(count, 1, MAX_THREADS);
     if (count == thread_count() && !states.empty()) return;
