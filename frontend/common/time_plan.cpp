@@ -14,7 +14,52 @@ namespace {
 // for.
 constexpr std::int64_t SUDDEN_DEATH_MOVES = 50;
 
+// The Strong style's clock: its depths cost about twice the one before, and its
+// games are budgeted for fewer moves, with more of the increment spent at once.
+constexpr std::int64_t STRONG_SUDDEN_DEATH_MOVES = 40;
+
+// How the adaptive plan judged the depths so far: the best move, how many depths in
+// a row it has been the best, and the last depth's score.
+struct depth_judgement {
+    move_rec best{};
+    int steady_depths = 0;
+    int score = 0;
+    bool any = false;
+};
+depth_judgement judged;
+
+// The Strong style's limits on a clock: `left` and `increment` of the side to move,
+// `moves` to budget for. The start limit is the base of the adaptive one.
+void plan_strong_clock(search_plan& plan, std::int64_t left, std::int64_t increment, std::int64_t moves) {
+    const std::int64_t reserve = move_overhead_ms * (std::min<std::int64_t>(moves, 10) + 1);
+    const std::int64_t usable = std::max<std::int64_t>(left - reserve, 0);
+    const std::int64_t share = usable / moves + increment * 3 / 4;
+    // Never past a third of what is left, nor five shares; of that, the whole move
+    // when a depth runs on.
+    const std::int64_t stop = std::min(share * 5, usable / 3);
+    plan.stop_limit = std::min(plan.stop_limit, stop);
+    plan.start_limit = std::min(share, stop);
+    plan.adaptive = true;
+}
+
 }  // namespace
+
+bool begin_another_depth(const search_plan& plan, std::int64_t elapsed, int score, const move_rec& best) {
+    if (!plan.adaptive || plan.start_limit == NO_TIME_LIMIT) return elapsed < plan.start_limit;
+    if (judged.any && same_move(judged.best, best)) ++judged.steady_depths;
+    else judged.steady_depths = 0;
+    const int fall = judged.any ? judged.score - score : 0;
+    judged = {best, judged.steady_depths, score, true};
+    // In percent of the base: from 150 for a move that has just become the best down
+    // to 55 for one that has held six depths; a fall of the score adds up to as much
+    // again (a fall of a pawn and a half or more).
+    const int steadiness = std::max(55, 150 - 16 * judged.steady_depths);
+    const int falling = 100 + std::clamp(fall, 0, 150) * 2 / 3;
+    // The next depth takes about as long as all before it: begin it only with half of
+    // the budget still in hand.
+    const std::int64_t budget = plan.start_limit * steadiness / 100 * falling / 100;
+    return elapsed < budget / 2;
+}
 
 search_plan plan_search(const go_request& request, int colour_to_move) {
     search_plan plan{MAX_PLY, NO_NODE_LIMIT, NO_TIME_LIMIT, NO_TIME_LIMIT};
@@ -31,6 +76,13 @@ search_plan plan_search(const go_request& request, int colour_to_move) {
     if (const auto clock = request.time[colour_to_move]) {
         const std::int64_t left = std::max<std::int64_t>(*clock, 0);
         const std::int64_t increment = std::max<std::int64_t>(request.increment[colour_to_move].value_or(0), 0);
+        if (style == search_style::strong) {
+            const std::int64_t moves = request.moves_to_go && *request.moves_to_go > 0
+                                           ? std::min(*request.moves_to_go, STRONG_SUDDEN_DEATH_MOVES)
+                                           : STRONG_SUDDEN_DEATH_MOVES;
+            plan_strong_clock(plan, left, increment, moves);
+            return plan;
+        }
         const std::int64_t moves =
             request.moves_to_go && *request.moves_to_go > 0 ? *request.moves_to_go : SUDDEN_DEATH_MOVES;
         // The way this move and the next few take to the interface is kept aside;
@@ -60,6 +112,7 @@ void search_under_plan(const search_plan& plan, bool (*input_ends)(), iteration_
     stop_limit_ms = plan.stop_limit;
     input_ends_search = input_ends;
     search_started_ms = milliseconds();
+    judged = {};
     arm_search_limits();
     deepen(report);
     next_poll = NO_POLL;

@@ -26,12 +26,14 @@ struct go_request {
 
 // The limits a search runs under, in milliseconds from its start: no new depth is
 // begun after start_limit, the search is abandoned at stop_limit (NO_TIME_LIMIT for
-// either: none).
+// either: none). An adaptive plan (the Strong style's on a clock) moves its start
+// limit as the search goes: see begin_another_depth.
 struct search_plan {
     int depth;
     std::uint64_t nodes;
     std::int64_t start_limit;
     std::int64_t stop_limit;
+    bool adaptive = false;
 };
 
 // Spare time kept for each move for the way it takes to the interface and its clock
@@ -43,7 +45,15 @@ extern std::int64_t move_overhead_ms;
 // A search given "movetime" ends this much earlier (a tenth of a shorter one).
 constexpr std::int64_t MOVE_TIME_MARGIN_MS = 3;
 
+// The plan for the style in play.
 search_plan plan_search(const go_request& request, int colour_to_move);
+
+// After each completed depth: whether the search begins another, `elapsed`
+// milliseconds after its start, the depth's best line beginning with `best` and
+// scoring `score`. A fixed plan begins none after its start limit. An adaptive one
+// spends less while the best move holds from depth to depth and more when it has
+// just changed or the score is falling.
+bool begin_another_depth(const search_plan& plan, std::int64_t elapsed, int score, const move_rec& best);
 
 // The deepening from now under `plan`'s depth, node and stop limits (its start limit
 // is for `report` to judge after each completed depth), asking `input_ends` at every

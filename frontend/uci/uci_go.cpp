@@ -70,11 +70,11 @@ bool input_stops_search() {
 // The last depth reported.
 int depth_reported = 0;
 
-bool report_iteration(int depth, int) {
+bool report_iteration(int depth, int score) {
     const std::int64_t elapsed = milliseconds() - search_started_ms;
     depth_reported = depth;
     report_depth(depth, elapsed);
-    return elapsed < plan.start_limit;
+    return begin_another_depth(plan, elapsed, score, pv_lines[0].moves[0]);
 }
 
 // "go infinite" answers only once told to stop, and a ponder search only once its

@@ -68,7 +68,7 @@ bool report_iteration(int depth, int score) {
                       elapsed_ms() / 10, nodes);
         write_line(counts + coordinate_line(pv_lines[0].moves, pv_lines[0].length));
     }
-    return running == search_kind::analysis || elapsed_ms() < plan.start_limit;
+    return running == search_kind::analysis || begin_another_depth(plan, elapsed_ms(), score, pv_lines[0].moves[0]);
 }
 
 void print_hint(const move_rec& move) {
