@@ -7,6 +7,8 @@ pv_line pv_lines[MAX_MULTI_PV];
 int pv_line_count = 0;
 move_rec excluded_root_moves[MAX_MULTI_PV];
 int excluded_root_move_count = 0;
+move_rec allowed_root_moves[MAX_ALLOWED_ROOT_MOVES];
+int allowed_root_move_count = 0;
 
 pv_line pv_line_from_row(int score) {
     pv_line line;

@@ -218,7 +218,8 @@ inline void clock_test() {
 // The deepening can report the best few root moves at each depth, each with its own
 // line: it searches the root once for each, every search but the first with the root
 // moves already reported at this depth excluded. Every root search honours the
-// exclusion by calling drop_excluded_root_moves after generating the ply-0 moves.
+// exclusion (and the moves a search is restricted to, below) by calling
+// drop_excluded_root_moves after generating the ply-0 moves.
 constexpr int MAX_MULTI_PV = 256;
 
 // The lines the deepening reports at each depth, 1 .. MAX_MULTI_PV (fewer when the
@@ -245,16 +246,30 @@ extern int pv_line_count;
 extern move_rec excluded_root_moves[MAX_MULTI_PV];
 extern int excluded_root_move_count;
 
-// Removes the excluded moves from the ply-0 segment of the move stack (first_move[1]
-// shrinks with it). Costs nothing while no move is excluded.
+// The root moves a search may consider (UCI's "go searchmoves"), set by the front end
+// before the search and emptied after it; while empty, every root move. Room for every
+// move a position can have.
+constexpr int MAX_ALLOWED_ROOT_MOVES = 256;
+extern move_rec allowed_root_moves[MAX_ALLOWED_ROOT_MOVES];
+extern int allowed_root_move_count;
+
+// Whether a root move is one the search may consider and no line of this depth has
+// taken yet.
+inline bool root_move_searched(const move_rec& move) {
+    bool allowed = allowed_root_move_count == 0;
+    for (int k = 0; k < allowed_root_move_count && !allowed; ++k) allowed = same_move(move, allowed_root_moves[k]);
+    for (int k = 0; k < excluded_root_move_count && allowed; ++k) allowed = !same_move(move, excluded_root_moves[k]);
+    return allowed;
+}
+
+// Removes the excluded moves, and those not allowed, from the ply-0 segment of the
+// move stack (first_move[1] shrinks with it). Costs nothing while no move is excluded
+// and every move allowed.
 inline void drop_excluded_root_moves() {
-    if (excluded_root_move_count == 0) return;
+    if (excluded_root_move_count == 0 && allowed_root_move_count == 0) return;
     int kept = first_move[0];
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        bool excluded = false;
-        for (int k = 0; k < excluded_root_move_count && !excluded; ++k) excluded = same_move(move_list[i], excluded_root_moves[k]);
-        if (!excluded) move_list[kept++] = move_list[i];
-    }
+    for (int i = first_move[0]; i < first_move[1]; ++i)
+        if (root_move_searched(move_list[i])) move_list[kept++] = move_list[i];
     first_move[1] = kept;
 }
 
@@ -317,6 +332,7 @@ void deepen(iteration_report after_iteration);
 
 // After think: the move the search vouches for. pv[0][0] when a root move was
 // recorded; otherwise the first legal move in the order the search tries its moves
-// (the ply-0 list is generated afresh and reordered to find it); no move (from and
-// to 0) only when the side to move has no legal move. Leaves ply at 0.
+// (the ply-0 list is generated afresh, cut to the allowed root moves and reordered to
+// find it); no move (from and to 0) only when the side to move has no legal move (none
+// allowed). Leaves ply at 0.
 move_rec move_to_play();

@@ -39,9 +39,11 @@ bool mate_proved(int score, int depth) {
 
 namespace {
 
-// The legal moves at the root, at most `wanted` of them counted.
+// The legal moves at the root that the search may consider, at most `wanted` of
+// them counted.
 int legal_root_moves(int wanted) {
     generate_moves();
+    drop_excluded_root_moves();
     int legal = 0;
     for (int i = first_move[0]; i < first_move[1] && legal < wanted; ++i) {
         if (make_move(move_list[i])) {

@@ -88,6 +88,22 @@ void answer(const go_request& request, const move_rec& move) {
     else write_line("bestmove " + coordinate_text(move) + ponder_text(move));
 }
 
+// The legal moves the texts of "searchmoves" name, each once, become the root moves the
+// search may consider; when none does, the search considers every move.
+void allow_root_moves(const std::vector<std::string>& texts) {
+    allowed_root_move_count = 0;
+    for (const std::string& text : texts) {
+        const int index = find_coordinate_move(text);
+        if (index < 0 || allowed_root_move_count == MAX_ALLOWED_ROOT_MOVES) continue;
+        const move_rec move = move_list[index];
+        if (!make_move(move)) continue;
+        take_back();
+        bool listed = false;
+        for (int k = 0; k < allowed_root_move_count && !listed; ++k) listed = same_move(allowed_root_moves[k], move);
+        if (!listed) allowed_root_moves[allowed_root_move_count++] = move;
+    }
+}
+
 }  // namespace
 
 void uci_go(const go_request& request) {
@@ -117,11 +133,14 @@ void uci_go(const go_request& request) {
     plan = clock_plan;
     if (pondering) plan.start_limit = plan.stop_limit = NO_TIME_LIMIT;
     depth_reported = 0;
+    allow_root_moves(request.search_moves);
     search_under_plan(plan, input_stops_search, report_iteration);
     if (done) {
         const std::int64_t elapsed = milliseconds() - search_started_ms;
         report_cut_line(depth_reported + 1, elapsed);
         write_line("info " + counts_text(elapsed));
     }
-    answer(request, move_to_play());
+    const move_rec best = move_to_play();
+    allowed_root_move_count = 0;
+    answer(request, best);
 }
