@@ -323,9 +323,15 @@ void think();
 // that only the table vouches for does not end the deepening.
 bool mate_proved(int score, int depth);
 
+// The mates whose proof ends the deepening. 0, for every search but UCI's "go mate N":
+// any. N: only a mate in at most N moves for the side to move (mate_moves 1 .. N); any
+// other score lets the deepening go on to its limits. Set by the front end before the
+// search and put back to 0 after it.
+extern int wanted_mate_moves;
+
 // Called after each completed depth with its best line's score (pv_lines holds
-// them all); the deepening goes on only while it returns true (and no mate has been
-// proved).
+// them all); the deepening goes on only while it returns true (and no mate that ends
+// it has been proved).
 using iteration_report = bool (*)(int depth, int score);
 // think with another report after each depth.
 void deepen(iteration_report after_iteration);

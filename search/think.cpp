@@ -8,6 +8,7 @@
 #include "strong/strong.h"
 
 std::int32_t selective_depth = 0;
+int wanted_mate_moves = 0;
 
 namespace {
 
@@ -38,6 +39,13 @@ bool mate_proved(int score, int depth) {
 }
 
 namespace {
+
+// Whether a depth whose best line scores `score` ends the deepening by a proved mate.
+bool mate_ends_deepening(int score, int depth) {
+    if (!mate_proved(score, depth)) return false;
+    const int moves = mate_moves(score);
+    return wanted_mate_moves == 0 || (moves > 0 && moves <= wanted_mate_moves);
+}
 
 // The legal moves at the root that the search may consider, at most `wanted` of
 // them counted.
@@ -112,7 +120,7 @@ void deepen(iteration_report after_iteration) {
             search_lines(depth, lines, searched);
             const int score = pv_lines[0].score;
             const bool go_on = after_iteration(depth, score);
-            if (mate_proved(score, depth) || !go_on) break;
+            if (mate_ends_deepening(score, depth) || !go_on) break;
         }
     } catch (const search_timeout&) {
         // Abandoned for time: the moves still made are taken back (a null move of the

@@ -1,4 +1,5 @@
 // "go": the search under UCI limits, pondering, and the one bestmove.
+#include <algorithm>
 #include <string>
 
 #include "frontend/common/input.h"
@@ -134,7 +135,12 @@ void uci_go(const go_request& request) {
     if (pondering) plan.start_limit = plan.stop_limit = NO_TIME_LIMIT;
     depth_reported = 0;
     allow_root_moves(request.search_moves);
+    // "mate N": the search ends once it has proved a mate in N moves or fewer; N of 0 or
+    // less asks for nothing.
+    const std::int64_t mate = request.mate.value_or(0);
+    wanted_mate_moves = mate > 0 ? static_cast<int>(std::min<std::int64_t>(mate, MAX_PLY)) : 0;
     search_under_plan(plan, input_stops_search, report_iteration);
+    wanted_mate_moves = 0;
     if (done) {
         const std::int64_t elapsed = milliseconds() - search_started_ms;
         report_cut_line(depth_reported + 1, elapsed);

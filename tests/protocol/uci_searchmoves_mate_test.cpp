@@ -81,3 +81,59 @@ TEST(UciSearchmoves, OnlyTheListedLegalMovesAreSearched) {
         }
     }
 }
+
+// "go mate N" ends once the search has proved a mate in N moves or fewer. A longer
+// mate, a mate against the side to move or none at all leave it an unlimited search,
+// ended by "stop" or by a limit given with it.
+TEST(UciMate, TheSearchEndsAtAMateInNMovesOrFewer) {
+    const std::string mate_in_three = "position fen 8/k7/8/1K6/8/8/8/7R w - - 0 1";
+    const std::string mated_in_one = "position fen k7/8/1K6/8/8/8/8/7R b - - 0 1";
+    struct mate_case {
+        std::string position;
+        std::string go;
+        bool ends_by_itself;
+        std::string last_score;  // of the last line, when the mate ended the search
+        long long last_depth;    // of a search ended by its depth limit, else 0
+    };
+    const std::vector<mate_case> cases = {
+        {mate_in_three, "go mate 3", true, "mate 3", 0},
+        {mate_in_three, "go mate 5", true, "mate 3", 0},
+        {mate_in_three, "go mate 2", false, "", 0},
+        {mate_in_three, "go mate 2 depth 8", true, "", 8},
+        {mated_in_one, "go mate 1", false, "", 0},
+        {BACK_RANK, "go mate 1", true, "mate 1", 0},
+        {BACK_RANK, "go mate 0 depth 2", true, "mate 1", 0},
+    };
+    for (const auto& style : STYLES) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(style + ": " + c.position + ", " + c.go);
+            engine_session engine;
+            begin_uci_session(engine, {style_option(style)});
+            engine.send(c.position);
+            engine.send(c.go);
+            // A search that goes on answers when told to stop, or once it has searched
+            // the deepest depth (which the Strong style, answered by its table, soon
+            // reaches here).
+            auto answer = engine.read_until_prefix("bestmove", c.ends_by_itself ? ENGINE_TIMEOUT : 0.5);
+            const bool answered_by_itself = answer.has_value();
+            if (!answered_by_itself) {
+                engine.send("stop");
+                answer = engine.read_until_prefix("bestmove", ENGINE_TIMEOUT);
+            }
+            ASSERT_TRUE(answer);
+            const auto infos = lines_starting(engine.lines(), "info depth");
+            ASSERT_FALSE(infos.empty());
+            if (!c.ends_by_itself && answered_by_itself) {
+                EXPECT_EQ(info_value(infos.back(), "depth"), 32) << "the search went on to the deepest depth";
+            }
+            if (!c.last_score.empty()) {
+                EXPECT_NE(infos.back().find(" score " + c.last_score + " "), std::string::npos) << infos.back();
+            }
+            if (c.last_depth > 0) {
+                EXPECT_EQ(info_value(infos.back(), "depth"), c.last_depth);
+            }
+            engine.send("quit");
+            EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+        }
+    }
+}
