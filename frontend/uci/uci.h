@@ -58,6 +58,10 @@ void report_depth(int depth, std::int64_t elapsed);
 // line as far as it was searched, "score ... lowerbound", so that the interface's
 // last line begins with the move played.
 void report_cut_line(int depth, std::int64_t elapsed);
-// " ponder e7e5": the reply the search expects to `best`, the move it plays, or
-// nothing when its line holds no legal second move.
+// " ponder e7e5": the reply the search expects to `best`, the move it plays: the
+// second move of its line; when the line stops at its first move, the table's move in
+// the position after it, or the move after it in an earlier line that passed through
+// this position. Nothing when none of them is legal.
 std::string ponder_text(const move_rec& best);
+// Forgets the lines reported, so that no later search offers a reply from them.
+void forget_reported_lines();
