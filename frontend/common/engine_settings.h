@@ -1,5 +1,5 @@
 // The settings both protocols offer that reach into the search: the table's size,
-// an empty table, the playing style; and the table's pages made resident when an
+// an empty table or a fresh start, the playing style; and the table's pages made resident when an
 // interface waits for the engine to be ready.
 #pragma once
 
@@ -8,10 +8,14 @@
 // A table of `megabytes` (clamped to the sizes a table can have); false, the table as
 // it was, when the machine cannot hold it.
 bool resize_table(int megabytes);
-// Empties the table: the next search is the one a fresh process would make.
+// Empties the table.
 void empty_table();
-// A change of style empties the table, so that a search after it is the chosen
-// style's search in a fresh process; choosing the style in play changes nothing.
+// Forgets everything earlier searches left behind them: the table, and the Strong
+// style's move-ordering memory (killers and history) and pawn-structure memo, so that
+// the next search from a position is the one a fresh process would make from it.
+void forget_earlier_searches();
+// A change of style forgets the earlier searches, so that a search after it is the
+// chosen style's search in a fresh process; choosing the style in play changes nothing.
 void choose_style(search_style chosen);
 
 // Makes the table's pages resident, so that no timed search pays for their first

@@ -37,6 +37,10 @@ void list_options();
 // of range is clamped), or says in one "info string" line why not (no such option, a
 // value it cannot read, no memory for the table), the option unchanged.
 void set_option(const std::vector<std::string>& words);
+// "ucinewgame" and the Clear Hash button: the earlier searches are forgotten (the
+// table, the search's memory, the lines reported), so that the next search is the one
+// a fresh process would make.
+void start_afresh();
 
 // ---- go ---------------------------------------------------------------------------
 

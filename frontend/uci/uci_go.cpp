@@ -7,6 +7,7 @@
 #include "frontend/common/search_report.h"
 #include "frontend/tools/tools.h"
 #include "frontend/uci/uci.h"
+#include "position/data.h"
 #include "search/search.h"
 
 namespace {
@@ -105,9 +106,8 @@ void allow_root_moves(const std::vector<std::string>& texts) {
     }
 }
 
-}  // namespace
-
-void uci_go(const go_request& request) {
+// Searches (or counts) as asked and answers, in the position as it stands.
+void search_and_answer(const go_request& request) {
     stopped_by_input = false;
     go_kept = false;
     begin_search_input();
@@ -149,4 +149,18 @@ void uci_go(const go_request& request) {
     const move_rec best = move_to_play();
     allowed_root_move_count = 0;
     answer(request, best);
+}
+
+}  // namespace
+
+void uci_go(const go_request& request) {
+    // Every move made and taken back, by the search, its reports and perft alike, gives
+    // the position back as it was but for the order of its piece lists (a capture taken
+    // back puts the piece at its list's end), which orders the moves generated. Put back
+    // exactly, every go from a position, again after Clear Hash or ucinewgame, is the
+    // one a fresh process makes from it.
+    position_snapshot before;
+    save_position(before);
+    search_and_answer(request);
+    restore_position(before);
 }

@@ -38,7 +38,7 @@ void set_style(std::int64_t choice) { choose_style(STYLES[choice]); }
 
 const uci_option OPTIONS[] = {
     {"Hash", option_kind::spin, DEFAULT_HASH_MEGABYTES, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES, set_hash},
-    {"Clear Hash", option_kind::button, 0, 0, 0, [](std::int64_t) { empty_table(); }},
+    {"Clear Hash", option_kind::button, 0, 0, 0, [](std::int64_t) { start_afresh(); }},
     // The search runs on one thread: one is all there is to choose.
     {"Threads", option_kind::spin, 1, 1, 1, [](std::int64_t) {}},
     {"MultiPV", option_kind::spin, 1, 1, MAX_MULTI_PV, [](std::int64_t lines) { multi_pv = static_cast<int>(lines); }},
@@ -79,6 +79,11 @@ std::optional<std::int64_t> read_value(const uci_option& option, const std::stri
 }
 
 }  // namespace
+
+void start_afresh() {
+    forget_earlier_searches();
+    forget_reported_lines();
+}
 
 void list_options() {
     for (const uci_option& option : OPTIONS) {

@@ -203,6 +203,46 @@ TEST(UciOptions, ClearHashAndAChangeOfStyleGiveAFreshProcesssSearch) {
     }
 }
 
+// ucinewgame and Clear Hash forget every earlier search: after searches of other
+// positions and of this one, and a perft, a search is node for node, line for line the
+// search of a fresh process, in both styles, whether or not the position is sent again.
+// The position is rich in exchanges, whose moves taken back reorder the piece lists.
+TEST(UciOptions, UcinewgameAndClearHashGiveAFreshProcesssSearch) {
+    const std::string position = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    struct style_case {
+        std::string style;
+        int depth;
+    };
+    for (const auto& [style, depth] : {style_case{"Classic", 5}, style_case{"Strong", 10}}) {
+        const std::vector<std::string> options = {"setoption name Style value " + style};
+        std::vector<std::string> in_fresh_process;
+        {
+            engine_session engine;
+            begin_uci_session(engine, options);
+            in_fresh_process = without_timing(search_lines(engine, position, depth));
+            engine.send("quit");
+            EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+        }
+        ASSERT_FALSE(in_fresh_process.empty());
+        for (const std::string reset : {"ucinewgame", "setoption name Clear Hash"}) {
+            SCOPED_TRACE(style + ", " + reset);
+            engine_session engine;
+            begin_uci_session(engine, options);
+            search_lines(engine, "position startpos moves d2d4 d7d5 c2c4 d5c4", depth);
+            search_lines(engine, position, depth);
+            answers_to(engine, {"go perft 3"});
+            answers_to(engine, {reset});
+            EXPECT_EQ(without_timing(search_lines(engine, "", depth)), in_fresh_process) << "the position as it stood";
+            search_lines(engine, position, depth - 1);
+            answers_to(engine, {reset});
+            EXPECT_EQ(without_timing(search_lines(engine, position, depth)), in_fresh_process) << "the position sent again";
+            engine.send("quit");
+            EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+            EXPECT_EQ(engine.error_output(), "");
+        }
+    }
+}
+
 // MultiPV 3 at a fixed depth: three lines a depth, ranked 1 to 3, with distinct first
 // moves and scores in order, the bestmove the first line's move. More lines asked
 // for than the position has legal moves: one for each.
