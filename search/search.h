@@ -79,9 +79,12 @@ void clear_hash_table();
 // slots (positions spread evenly over the slots).
 int hash_full_permille();
 
-// Makes every page of the table resident, so that no timed search pays for the
-// first touch of its pages (the table is otherwise touched only as searches use it).
-void touch_hash_table();
+// Makes the pages of the table's bytes [from, to) resident (to clamped to
+// hash_table_bytes), so that no timed search pays for the first touch of its pages (the
+// table is otherwise touched only as searches use it). Nothing the table holds changes.
+void touch_hash_table(std::size_t from, std::size_t to);
+// The size of the table's memory in bytes: what touch_hash_table walks.
+std::size_t hash_table_bytes();
 
 // Whether the entry of the current position answers a search of `depth` plies in
 // the window (alpha, beta), and with what value: its exact value, alpha for an upper
@@ -199,8 +202,10 @@ extern bool (*input_ends_search)();
 
 // A steady clock in milliseconds.
 std::int64_t milliseconds();
-// Sets next_poll for a search about to start under the limits above.
-void arm_search_limits();
+// Sets next_poll for a search about to start under the limits above, the first poll
+// `first_interval` nodes on (within the intervals above): fewer where the first nodes
+// may be slow, such as in a table whose pages are still to be touched.
+void arm_search_limits(std::uint64_t first_interval = LONGEST_POLL_INTERVAL);
 // Past a limit, or asked to by the input: sets done and leaves the search like a
 // time-out; otherwise sets the next poll.
 void poll_search();

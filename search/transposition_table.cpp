@@ -164,8 +164,10 @@ int hash_full_permille() {
     return static_cast<int>(used * 1000 / sampled);
 }
 
-void touch_hash_table() {
+void touch_hash_table(std::size_t from, std::size_t to) {
     // A write per page, of the byte already there: nothing the table holds changes.
     auto* bytes = static_cast<volatile unsigned char*>(mapping);
-    for (std::size_t offset = 0; offset < mapping_bytes; offset += 4096) bytes[offset] = bytes[offset];
+    for (std::size_t offset = from; offset < std::min(to, mapping_bytes); offset += 4096) bytes[offset] = bytes[offset];
 }
+
+std::size_t hash_table_bytes() { return mapping_bytes; }

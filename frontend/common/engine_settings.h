@@ -3,6 +3,8 @@
 // interface waits for the engine to be ready.
 #pragma once
 
+#include <cstdint>
+
 #include "search/search.h"
 
 // A table of `megabytes` (clamped to the sizes a table can have); false, the table as
@@ -22,5 +24,11 @@ void choose_style(search_style chosen);
 // touch: once for each table, at the first "isready" (UCI) or "ping" (xboard) after
 // the start, a resize or an emptying, which interfaces send after the options and
 // before the game (so that the table of the start is never touched when a smaller
-// one replaces it). A search does not wait for it: it touches what it uses.
+// one replaces it).
 void make_table_resident();
+// The same for a search about to start when no isready or ping came first, on the
+// search's clock: only until the deadline (a steady-clock time in milliseconds), or
+// until input arrives that the search must look at; the rest waits for the next
+// isready, ping or search, and the search touches what it uses of it. Whether the
+// whole table is resident now.
+bool make_table_resident_by(std::int64_t deadline_ms);

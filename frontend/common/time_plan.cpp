@@ -1,6 +1,7 @@
 // Turning a clock into limits for the search.
 #include <algorithm>
 
+#include "frontend/common/engine_settings.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/frontend.h"
 #include "moves/moves.h"
@@ -60,7 +61,15 @@ void search_under_plan(const search_plan& plan, bool (*input_ends)(), iteration_
     stop_limit_ms = plan.stop_limit;
     input_ends_search = input_ends;
     search_started_ms = milliseconds();
-    arm_search_limits();
+    // A table not yet made resident (no isready or ping since the start, a resize or
+    // an emptying) is made so before the search, as far as half of the time the search
+    // may take at most allows: the interface's clock runs from the command, so the time
+    // is the search's, but a search that touches fresh pages as it goes runs slower
+    // still. Where pages are left to touch, the search's first nodes may be slow: it
+    // polls the clock after its first few, so as to keep to its time.
+    const std::int64_t limit = std::min(plan.start_limit, plan.stop_limit);
+    const bool resident = make_table_resident_by(limit == NO_TIME_LIMIT ? NO_TIME_LIMIT : search_started_ms + limit / 2);
+    arm_search_limits(resident ? LONGEST_POLL_INTERVAL : SHORTEST_POLL_INTERVAL);
     deepen(report);
     next_poll = NO_POLL;
 }

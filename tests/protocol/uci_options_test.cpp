@@ -167,6 +167,39 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
     EXPECT_EQ(engine.error_output(), "");
 }
 
+// A search that no isready came before makes the table resident before it starts,
+// within half of its time: the whole table for a search without a time limit; under
+// "movetime", a table too large to touch in time is touched in part, and the answer
+// still comes in time (it came after 1.4 s, with 512 nodes searched, while the search
+// touched the table's pages).
+TEST(UciOptions, TheFirstSearchMakesTheTableResidentWithinItsTime) {
+    {
+        engine_session engine;
+        begin_uci_session(engine);
+        engine.send("setoption name Hash value 400");
+        engine.send("position startpos");
+        engine.send("go depth 1");
+        ASSERT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT));
+        EXPECT_GE(resident_megabytes(engine), 360) << "400 MB made resident before a search of a few nodes";
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    }
+    engine_session engine;
+    begin_uci_session(engine);
+    engine.send("setoption name Hash value 2000");
+    engine.send("position startpos");
+    const double sent = seconds_now();
+    engine.send("go movetime 1000");
+    const auto answer = engine.read_until_prefix("bestmove", ENGINE_TIMEOUT);
+    const double taken = seconds_now() - sent;
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(is_start_position_move(bestmove_of(*answer))) << *answer;
+    EXPECT_LT(taken, 1.25);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    EXPECT_EQ(engine.error_output(), "");
+}
+
 // After Clear Hash, and after a change of style and back, a search is node for node
 // the search of a fresh process; without them the table shortens it.
 TEST(UciOptions, ClearHashAndAChangeOfStyleGiveAFreshProcesssSearch) {
