@@ -67,8 +67,8 @@ inline int hash_slot(std::uint32_t key) {
 
 // Replaces the table by an empty one of `megabytes` (clamped to MIN_HASH_MEGABYTES ..
 // MAX_HASH_MEGABYTES), freeing the old one's memory. False when the memory cannot be
-// had (more than the machine has, or refused): the previous table then stays as it
-// was, entries and all.
+// had (more than the system has available, counting the old table's resident pages
+// as freed, or refused): the previous table then stays as it was, entries and all.
 bool resize_hash_table(int megabytes);
 // The table's size in megabytes, as resize_hash_table was last given it.
 int hash_table_megabytes();

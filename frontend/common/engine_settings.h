@@ -8,7 +8,7 @@
 #include "search/search.h"
 
 // A table of `megabytes` (clamped to the sizes a table can have); false, the table as
-// it was, when the machine cannot hold it.
+// it was, when the machine has not the memory available for it.
 bool resize_table(int megabytes);
 // Empties the table.
 void empty_table();

@@ -33,6 +33,19 @@ std::vector<std::string> answers_to(engine_session& engine, const std::vector<st
     return lines;
 }
 
+// The same for commands after which nothing may make the table resident: "d", not
+// "isready", marks their end.
+std::vector<std::string> answers_without_touching(engine_session& engine, const std::vector<std::string>& commands) {
+    const std::size_t before = engine.lines().size();
+    for (const auto& command : commands) engine.send(command);
+    engine.send("d");
+    EXPECT_TRUE(engine.read_until_prefix("Fen: ", ENGINE_TIMEOUT));
+    std::vector<std::string> lines;
+    for (std::size_t i = before; i < engine.lines().size(); ++i)
+        if (starts_with(engine.lines()[i], "info string")) lines.push_back(engine.lines()[i]);
+    return lines;
+}
+
 // The "info depth" lines of one search to `depth` from the start position, with its
 // bestmove last.
 std::vector<std::string> search_lines(engine_session& engine, const std::string& position, int depth) {
@@ -162,6 +175,34 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
     }
     EXPECT_TRUE(answers_to(engine, {"setoption name Hash value 0"}).empty()) << "clamped to 1 MB";
     EXPECT_LE(resident_megabytes(engine), at_sixteen);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    EXPECT_EQ(engine.error_output(), "");
+}
+
+// A size is judged against the memory the machine has available, not its total: one
+// between the two is refused in one line, the table as it was (a 24 GB machine with 21
+// GB available took 24000 MB). The table a new one replaces counts as available: it is
+// freed.
+TEST(UciOptions, HashIsJudgedAgainstTheAvailableMemory) {
+    const memory_gap gap;
+    if (!gap.possible()) GTEST_SKIP() << "needs /proc/meminfo, 4 GB available and at most 64 GB";
+    engine_session engine;
+    begin_uci_session(engine);
+    // No isready after it: a table the engine took would stay untouched.
+    const long long between = gap.size_between();
+    EXPECT_EQ(answers_without_touching(engine, {"setoption name Hash value " + std::to_string(between)}),
+              std::vector<std::string>{"info string option Hash: no memory for " + std::to_string(between) +
+                                       " MB, the table keeps its 220 MB"});
+    answers_to(engine, {"setoption name Hash value 1000"});
+    const long long beside_the_table = meminfo_megabytes("MemAvailable") + 300;
+    const auto answers = answers_without_touching(engine, {"setoption name Hash value " + std::to_string(beside_the_table)});
+    // Unless other processes took the room meanwhile.
+    if (meminfo_megabytes("MemAvailable") + 1000 >= beside_the_table + 200) {
+        EXPECT_EQ(answers, std::vector<std::string>{}) << "the resident 1000 MB it replaces are freed";
+    }
+    EXPECT_TRUE(answers_to(engine, {"setoption name Hash value 16"}).empty());
+    EXPECT_EQ(search_lines(engine, "position startpos", 3).size(), 4u);
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
     EXPECT_EQ(engine.error_output(), "");
