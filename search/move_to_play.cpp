@@ -7,6 +7,7 @@ move_rec move_to_play() {
     // The first legal move in the order the search tries them is still a move.
     ply = 0;
     generate_moves();
+    drop_excluded_root_moves();
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         sort(i);
         if (make_move(move_list[i])) {

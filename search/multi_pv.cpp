@@ -7,6 +7,8 @@ pv_line pv_lines[MAX_MULTI_PV];
 int pv_line_count = 0;
 move_rec excluded_root_moves[MAX_MULTI_PV];
 int excluded_root_move_count = 0;
+move_rec allowed_root_moves[MAX_ALLOWED_ROOT_MOVES];
+int allowed_root_move_count = 0;
 
 pv_line pv_line_from_row(int score) {
     pv_line line;
@@ -20,8 +22,6 @@ void pv_row_from_line(const pv_line& line) {
     std::copy(line.moves, line.moves + MAX_PLY, pv[0]);
     pv_length[0] = line.length;
 }
-
-bool root_move_searched(const move_rec&) { return true; }
 
 void order_lines(const pv_line* searched, int count, pv_line* ordered) {
     // An insertion sort of their indices, since the search allocates nothing

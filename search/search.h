@@ -67,8 +67,8 @@ inline int hash_slot(std::uint32_t key) {
 
 // Replaces the table by an empty one of `megabytes` (clamped to MIN_HASH_MEGABYTES ..
 // MAX_HASH_MEGABYTES), freeing the old one's memory. False when the memory cannot be
-// had (more than the machine has, or refused): the previous table then stays as it
-// was, entries and all.
+// had (more than the system has available, counting the old table's resident pages
+// as freed, or refused): the previous table then stays as it was, entries and all.
 bool resize_hash_table(int megabytes);
 // The table's size in megabytes, as resize_hash_table was last given it.
 int hash_table_megabytes();
@@ -79,9 +79,12 @@ void clear_hash_table();
 // slots (positions spread evenly over the slots).
 int hash_full_permille();
 
-// Makes every page of the table resident, so that no timed search pays for the
-// first touch of its pages (the table is otherwise touched only as searches use it).
-void touch_hash_table();
+// Makes the pages of the table's bytes [from, to) resident (to clamped to
+// hash_table_bytes), so that no timed search pays for the first touch of its pages (the
+// table is otherwise touched only as searches use it). Nothing the table holds changes.
+void touch_hash_table(std::size_t from, std::size_t to);
+// The size of the table's memory in bytes: what touch_hash_table walks.
+std::size_t hash_table_bytes();
 
 // Whether the entry of the current position answers a search of `depth` plies in
 // the window (alpha, beta), and with what value: its exact value, alpha for an upper
@@ -195,8 +198,10 @@ extern bool (*input_ends_search)();
 
 // A steady clock in milliseconds.
 std::int64_t milliseconds();
-// Sets next_poll for a search about to start under the limits above.
-void arm_search_limits();
+// Sets next_poll for a search about to start under the limits above, the first poll
+// `first_interval` nodes on (within the intervals above): fewer where the first nodes
+// may be slow, such as in a table whose pages are still to be touched.
+void arm_search_limits(std::uint64_t first_interval = LONGEST_POLL_INTERVAL);
 // Past a limit, or asked to by the input: sets done and leaves the search like a
 // time-out; otherwise sets the next poll.
 void poll_search();
@@ -214,7 +219,8 @@ inline void clock_test() {
 // The deepening can report the best few root moves at each depth, each with its own
 // line: it searches the root once for each, every search but the first with the root
 // moves already reported at this depth excluded. Every root search honours the
-// exclusion by calling drop_excluded_root_moves after generating the ply-0 moves.
+// exclusion (and the moves a search is restricted to, below) by calling
+// drop_excluded_root_moves after generating the ply-0 moves.
 constexpr int MAX_MULTI_PV = 256;
 
 // The lines the deepening reports at each depth, 1 .. MAX_MULTI_PV (fewer when the
@@ -241,21 +247,32 @@ extern int pv_line_count;
 extern move_rec excluded_root_moves[MAX_MULTI_PV];
 extern int excluded_root_move_count;
 
-// Removes the excluded moves from the ply-0 segment of the move stack (first_move[1]
-// shrinks with it). Costs nothing while no move is excluded.
-inline void drop_excluded_root_moves() {
-    if (excluded_root_move_count == 0) return;
-    int kept = first_move[0];
-    for (int i = first_move[0]; i < first_move[1]; ++i) {
-        bool excluded = false;
-        for (int k = 0; k < excluded_root_move_count && !excluded; ++k) excluded = same_move(move_list[i], excluded_root_moves[k]);
-        if (!excluded) move_list[kept++] = move_list[i];
-    }
-    first_move[1] = kept;
+// The root moves a search may consider (UCI's "go searchmoves"), set by the front end
+// before the search and emptied after it; while empty, every root move. Room for every
+// move a position can have.
+constexpr int MAX_ALLOWED_ROOT_MOVES = 256;
+extern move_rec allowed_root_moves[MAX_ALLOWED_ROOT_MOVES];
+extern int allowed_root_move_count;
+
+// Whether a root move is one the search may consider and no line of this depth has
+// taken yet.
+inline bool root_move_searched(const move_rec& move) {
+    bool allowed = allowed_root_move_count == 0;
+    for (int k = 0; k < allowed_root_move_count && !allowed; ++k) allowed = same_move(move, allowed_root_moves[k]);
+    for (int k = 0; k < excluded_root_move_count && allowed; ++k) allowed = !same_move(move, excluded_root_moves[k]);
+    return allowed;
 }
 
-// Whether the interface lets the search consider this root move.
-bool root_move_searched(const move_rec& move);
+// Removes the excluded moves, and those not allowed, from the ply-0 segment of the
+// move stack (first_move[1] shrinks with it). Costs nothing while no move is excluded
+// and every move allowed.
+inline void drop_excluded_root_moves() {
+    if (excluded_root_move_count == 0 && allowed_root_move_count == 0) return;
+    int kept = first_move[0];
+    for (int i = first_move[0]; i < first_move[1]; ++i)
+        if (root_move_searched(move_list[i])) move_list[kept++] = move_list[i];
+    first_move[1] = kept;
+}
 
 // The lines of one depth, in the order searched, put best first into `ordered`:
 // scores in order, equal scores as searched.
@@ -312,15 +329,25 @@ void think();
 // that only the table vouches for does not end the deepening.
 bool mate_proved(int score, int depth);
 
+// The mates whose proof ends the deepening. 0, for every search but UCI's "go mate N":
+// any. N: only a mate in at most N moves for the side to move (mate_moves 1 .. N); any
+// other score lets the deepening go on to its limits. Set by the front end before the
+// search and put back to 0 after it.
+extern int wanted_mate_moves;
+
+// Whether a depth whose best line scores `score` ends the deepening by a proved mate.
+bool mate_ends_deepening(int score, int depth);
+
 // Called after each completed depth with its best line's score (pv_lines holds
-// them all); the deepening goes on only while it returns true (and no mate has been
-// proved).
+// them all); the deepening goes on only while it returns true (and no mate that ends
+// it has been proved).
 using iteration_report = bool (*)(int depth, int score);
 // think with another report after each depth.
 void deepen(iteration_report after_iteration);
 
 // After think: the move the search vouches for. pv[0][0] when a root move was
 // recorded; otherwise the first legal move in the order the search tries its moves
-// (the ply-0 list is generated afresh and reordered to find it); no move (from and
-// to 0) only when the side to move has no legal move. Leaves ply at 0.
+// (the ply-0 list is generated afresh, cut to the allowed root moves and reordered to
+// find it); no move (from and to 0) only when the side to move has no legal move (none
+// allowed). Leaves ply at 0.
 move_rec move_to_play();

@@ -25,8 +25,8 @@ std::int64_t microseconds() {
 
 std::int64_t milliseconds() { return microseconds() / 1000; }
 
-void arm_search_limits() {
-    poll_interval = LONGEST_POLL_INTERVAL;
+void arm_search_limits(std::uint64_t first_interval) {
+    poll_interval = std::clamp(first_interval, SHORTEST_POLL_INTERVAL, LONGEST_POLL_INTERVAL);
     last_poll_us = microseconds();
     next_poll = std::min(poll_interval, node_limit);
 }

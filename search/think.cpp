@@ -8,6 +8,7 @@
 #include "strong/threads.h"
 
 std::int32_t selective_depth = 0;
+int wanted_mate_moves = 0;
 
 namespace {
 
@@ -37,11 +38,19 @@ bool mate_proved(int score, int depth) {
     return depth > mated_ply;
 }
 
+bool mate_ends_deepening(int score, int depth) {
+    if (!mate_proved(score, depth)) return false;
+    const int moves = mate_moves(score);
+    return wanted_mate_moves == 0 || (moves > 0 && moves <= wanted_mate_moves);
+}
+
 namespace {
 
-// The legal moves at the root, at most `wanted` of them counted.
+// The legal moves at the root that the search may consider, at most `wanted` of
+// them counted.
 int legal_root_moves(int wanted) {
     generate_moves();
+    drop_excluded_root_moves();
     int legal = 0;
     for (int i = first_move[0]; i < first_move[1] && legal < wanted; ++i) {
         if (make_move(move_list[i])) {
@@ -106,7 +115,7 @@ void deepen(iteration_report after_iteration) {
             search_lines(depth, lines, searched);
             const int score = pv_lines[0].score;
             const bool go_on = after_iteration(depth, score);
-            if (mate_proved(score, depth) || !go_on) break;
+            if (mate_ends_deepening(score, depth) || !go_on) break;
         }
     } catch (const search_timeout&) {
         // Abandoned for time: the moves still made are taken back (a null move of the

@@ -54,8 +54,68 @@ std::size_t physical_memory() {
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size);
 }
 
+// The memory the system can still give without swapping (MemAvailable, Linux), or
+// SIZE_MAX where it does not say.
+std::size_t available_memory() {
+    std::FILE* file = std::fopen("/proc/meminfo", "r");
+    if (file == nullptr) return SIZE_MAX;
+    char line[256];
+    unsigned long long kilobytes = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, file) != nullptr)
+        found = std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1;
+    std::fclose(file);
+    return found && kilobytes < SIZE_MAX / 1024 ? static_cast<std::size_t>(kilobytes) * 1024 : SIZE_MAX;
+}
+
+// The current table's pages the system holds: what replacing it gives back.
+std::size_t resident_table_bytes() {
+    if (mapping == nullptr) return 0;
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (page_size <= 0) return mapping_bytes;
+    const auto page = static_cast<std::size_t>(page_size);
+    unsigned char in_memory[4096];
+    const std::size_t span = sizeof in_memory * page;
+    std::size_t resident = 0;
+    for (std::size_t offset = 0; offset < mapping_bytes; offset += span) {
+        const std::size_t length = std::min(span, mapping_bytes - offset);
+        if (mincore(static_cast<unsigned char*>(mapping) + offset, length, in_memory) != 0) return mapping_bytes;
+        for (std::size_t i = 0; i < (length + page - 1) / page; ++i) resident += (in_memory[i] & 1) != 0 ? page : 0;
+    }
+    return resident;
+}
+
+// The memory a new table may take: what is available, and what the table it replaces
+// holds; never more than the machine has.
+std::size_t memory_for_new_table() {
+    const std::size_t available = available_memory();
+    const std::size_t freed = resident_table_bytes();
+    return std::min(physical_memory(), available > SIZE_MAX - freed ? SIZE_MAX : available + freed);
+}
+
+// Maps a table of `megabytes` (clamped) in place of the current one, if it needs no
+// more than `memory` bytes and the system grants it.
+bool make_table(int megabytes, std::size_t memory) {
+    megabytes = std::clamp(megabytes, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
+    const std::size_t entries = megabytes * HASH_MEGABYTE / sizeof(hash_entry);
+    const std::size_t bytes = rounded_to_huge_pages(entries * sizeof(hash_entry));
+    if (bytes > memory) return false;
+    void* storage = map_aligned(bytes);
+    if (storage == nullptr) return false;
+    if (mapping != nullptr) munmap(mapping, mapping_bytes);
+    mapping = storage;
+    mapping_bytes = bytes;
+    megabytes_set = megabytes;
+    hash_table = static_cast<hash_entry*>(storage);
+    hash_table_entries = static_cast<std::uint32_t>(entries);
+    hash_slot_multiplier = UINT64_MAX / entries + 1;
+    return true;
+}
+
+// The table of the start is judged against the machine's memory alone: it is touched
+// only as it is used, or once an interface has had its say on the size.
 const bool default_table_made = [] {
-    if (resize_hash_table(DEFAULT_HASH_MEGABYTES)) return true;
+    if (make_table(DEFAULT_HASH_MEGABYTES, physical_memory())) return true;
     std::fputs("rookery: no memory for the transposition table\n", stderr);
     std::exit(1);
 }();
@@ -120,22 +180,7 @@ void RecordHash(int depth, int value, int flag) {
     entry.depth = depth;
 }
 
-bool resize_hash_table(int megabytes) {
-    megabytes = std::clamp(megabytes, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
-    const std::size_t entries = megabytes * HASH_MEGABYTE / sizeof(hash_entry);
-    const std::size_t bytes = rounded_to_huge_pages(entries * sizeof(hash_entry));
-    if (bytes > physical_memory()) return false;
-    void* storage = map_aligned(bytes);
-    if (storage == nullptr) return false;
-    if (mapping != nullptr) munmap(mapping, mapping_bytes);
-    mapping = storage;
-    mapping_bytes = bytes;
-    megabytes_set = megabytes;
-    hash_table = static_cast<hash_entry*>(storage);
-    hash_table_entries = static_cast<std::uint32_t>(entries);
-    hash_slot_multiplier = UINT64_MAX / entries + 1;
-    return true;
-}
+bool resize_hash_table(int megabytes) { return make_table(megabytes, memory_for_new_table()); }
 
 int hash_table_megabytes() { return megabytes_set; }
 
@@ -154,8 +199,10 @@ int hash_full_permille() {
     return static_cast<int>(used * 1000 / sampled);
 }
 
-void touch_hash_table() {
+void touch_hash_table(std::size_t from, std::size_t to) {
     // A write per page, of the byte already there: nothing the table holds changes.
     auto* bytes = static_cast<volatile unsigned char*>(mapping);
-    for (std::size_t offset = 0; offset < mapping_bytes; offset += 4096) bytes[offset] = bytes[offset];
+    for (std::size_t offset = from; offset < std::min(to, mapping_bytes); offset += 4096) bytes[offset] = bytes[offset];
 }
+
+std::size_t hash_table_bytes() { return mapping_bytes; }

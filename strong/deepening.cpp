@@ -105,7 +105,7 @@ void search_thread::deepen(const deepening_limits& limits) {
             search_lines(this_depth, limits.lines, searched);
             completed_depth = this_depth;
             if (index != 0) continue;
-            if (!limits.after_depth(this_depth) || mate_proved(lines[0].score, this_depth)) break;
+            if (!limits.after_depth(this_depth) || mate_ends_deepening(lines[0].score, this_depth)) break;
         }
     } catch (const search_timeout&) {
         // The moves still made are taken back (a null move, which makes no record,

@@ -49,6 +49,16 @@ std::uint16_t packed_move(const move_rec& move) {
     return static_cast<std::uint16_t>(sq64(move.from) | sq64(move.to) << 6 | promotion_index(move.promote) << 12);
 }
 
+move_rec table_move(const position& pos) {
+    const table_probe entry = shared_table.probe(pos.key);
+    if (!entry.hit || entry.move == 0) return move_rec{};
+    move_rec moves[MAX_MOVES_PER_PLY];
+    const move_rec* const end = generate_moves(pos, moves);
+    for (const move_rec* move = moves; move != end; ++move)
+        if (packed_move(*move) == entry.move) return *move;
+    return move_rec{};
+}
+
 bool search_thread::is_quiet(const move_rec& move) const { return !is_capture(pos, move) && move.promote == 0; }
 
 void search_thread::order_moves(std::uint16_t table_move, bool captures_only) {

@@ -190,4 +190,8 @@ extern transposition_table shared_table;
 // the promotion's kind. 0 is no move.
 std::uint16_t packed_move(const move_rec& move);
 
+// The move the table keeps for the position, as its generator makes it (so at least
+// pseudo-legal there), or no move.
+move_rec table_move(const position& pos);
+
 }  // namespace strong

@@ -7,10 +7,6 @@
 #include <atomic>
 #include <cassert>
 #include <climits>
-#include <cstring>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 // False hits. An entry keeps its position's whole 64-bit key, as check XOR data, and
 // a probe believes it only when check XOR data is exactly the probing key. Nothing is
@@ -99,10 +95,6 @@ std::size_t physical_memory() {
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_bytes);
 }
 
-// Above this a clear shares the zeroing among threads: one core takes seconds for a
-// table of many gigabytes.
-constexpr std::size_t CLEAR_BYTES_PER_THREAD = std::size_t{256} << 20;
-
 }  // namespace
 
 transposition_table::~transposition_table() { release(); }
@@ -136,25 +128,8 @@ bool transposition_table::ensure_allocated() { return buckets_ != nullptr || res
 
 void transposition_table::clear() {
     generation_ = 0;
-    if (buckets_ == nullptr) return;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts = std::clamp<std::size_t>(bucket_count_ * sizeof(bucket) / CLEAR_BYTES_PER_THREAD, 1, cores);
-    const std::size_t part_buckets = (bucket_count_ + parts - 1) / parts;
-    const auto zero = [this, part_buckets](std::size_t part) {
-        const std::size_t first = part * part_buckets;
-        if (first >= bucket_count_) return;
-        std::memset(static_cast<void*>(buckets_ + first), 0, std::min(part_buckets, bucket_count_ - first) * sizeof(bucket));
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t part = 1; part < parts; ++part) {
-        try {
-            helpers.emplace_back(zero, part);
-        } catch (const std::system_error&) {
-            zero(part);  // no thread to be had: this one does the part
-        }
-    }
-    zero(0);
-    for (std::thread& helper : helpers) helper.join();
+    // A private anonymous page given back reads as zeros when next touched.
+    if (mapping_ != nullptr) madvise(mapping_, mapping_bytes_, MADV_DONTNEED);
 }
 
 void transposition_table::new_search() { generation_ = (generation_ + 1) % GENERATIONS; }
@@ -172,10 +147,11 @@ int transposition_table::hashfull() const {
     return static_cast<int>(current * 1000 / (sampled * BUCKET_ENTRIES));
 }
 
-void transposition_table::touch() {
+void transposition_table::touch(std::size_t from, std::size_t to) {
     // A write per page of the byte already there: no entry changes.
     auto* bytes = static_cast<volatile unsigned char*>(mapping_);
-    for (std::size_t offset = 0; offset < mapping_bytes_; offset += PAGE) bytes[offset] = bytes[offset];
+    to = std::min(to, mapping_bytes_);
+    for (std::size_t offset = from / PAGE * PAGE; offset < to; offset += PAGE) bytes[offset] = bytes[offset];
 }
 
 table_probe transposition_table::probe(std::uint64_t key) const {

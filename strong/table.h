@@ -62,8 +62,11 @@ public:
     void new_search();
     // Of the first 1000 entries, how many per mille were stored in this generation.
     int hashfull() const;
-    // Makes every page of the table resident, so that the search pays no page faults.
-    void touch();
+    // Makes the pages of bytes [from, to) of the table resident (every page by
+    // default), so that the search pays no page faults there.
+    void touch(std::size_t from = 0, std::size_t to = SIZE_MAX);
+    // The bytes of memory the table lies in.
+    std::size_t bytes() const { return mapping_bytes_; }
 
     void prefetch(std::uint64_t key) const { __builtin_prefetch(&buckets_[bucket_index(key)]); }
     table_probe probe(std::uint64_t key) const;

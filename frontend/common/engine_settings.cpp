@@ -1,28 +1,43 @@
 #include "frontend/common/engine_settings.h"
 
+#include <algorithm>
+
+#include "frontend/common/input.h"
 #include "strong/search_thread.h"
 #include "strong/threads.h"
 
 namespace {
 
-// Whether every page of the style's table is resident: not at the start, nor after
-// the table was emptied or resized, until make_table_resident.
-bool table_resident = false;
+// How much of the style's table, from its start, has been made resident: nothing at
+// the start, nor after the table was emptied or resized.
+std::size_t resident_bytes = 0;
+
+// Made resident a huge page at a time, between looks at the clock.
+constexpr std::size_t RESIDENT_STEP = std::size_t{1} << 21;
 
 // The size both styles' tables are given, each while it is the style's.
 int table_megabytes = DEFAULT_HASH_MEGABYTES;
 
-// The Strong style's table at the size set, and emptied with every thread's state.
+// The Strong style's table at the size set.
 bool size_strong_table() {
     if (strong::shared_table.megabytes() == table_megabytes && strong::shared_table.ensure_allocated()) return true;
     return strong::shared_table.resize(table_megabytes);
 }
 
+// The style's table: its bytes, and a part of them made resident.
+std::size_t table_bytes() {
+    if (style != search_style::strong) return hash_table_bytes();
+    return size_strong_table() ? strong::shared_table.bytes() : 0;
+}
+void touch_table(std::size_t from, std::size_t to) {
+    if (style == search_style::strong) strong::shared_table.touch(from, to);
+    else touch_hash_table(from, to);
+}
+
 }  // namespace
 
 bool resize_table(int megabytes) {
-    if (megabytes < MIN_HASH_MEGABYTES) megabytes = MIN_HASH_MEGABYTES;
-    if (megabytes > MAX_HASH_MEGABYTES) megabytes = MAX_HASH_MEGABYTES;
+    megabytes = std::clamp(megabytes, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
     const int kept = table_megabytes;
     table_megabytes = megabytes;
     const bool resized = style == search_style::strong ? size_strong_table() : resize_hash_table(megabytes);
@@ -30,7 +45,7 @@ bool resize_table(int megabytes) {
         table_megabytes = kept;
         return false;
     }
-    table_resident = false;
+    resident_bytes = 0;
     return true;
 }
 
@@ -44,23 +59,32 @@ void empty_table() {
         if (hash_table_megabytes() != table_megabytes) resize_hash_table(table_megabytes);
         clear_hash_table();
     }
-    table_resident = false;
+    resident_bytes = 0;
 }
+
+// The Strong style's killers, histories and pawn structures go with its table.
+void forget_earlier_searches() { empty_table(); }
 
 void choose_style(search_style chosen) {
     if (chosen == style) return;
     style = chosen;
-    empty_table();
+    forget_earlier_searches();
 }
 
 void make_table_resident() {
-    if (table_resident) return;
-    if (style == search_style::strong) {
-        if (size_strong_table()) strong::shared_table.touch();
-    } else {
-        touch_hash_table();
+    const std::size_t bytes = table_bytes();
+    touch_table(resident_bytes, bytes);
+    resident_bytes = bytes;
+}
+
+bool make_table_resident_by(std::int64_t deadline_ms) {
+    const std::size_t bytes = table_bytes();
+    while (resident_bytes < bytes && milliseconds() < deadline_ms && !input_pending()) {
+        const std::size_t end = std::min(resident_bytes + RESIDENT_STEP, bytes);
+        touch_table(resident_bytes, end);
+        resident_bytes = end;
     }
-    table_resident = true;
+    return resident_bytes == bytes;
 }
 
 int table_full_permille() {

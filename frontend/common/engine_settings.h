@@ -1,7 +1,9 @@
 // The settings both protocols offer that reach into the search: the table's size,
-// an empty table, the playing style; and the table's pages made resident when an
+// an empty table or a fresh start, the playing style; and the table's pages made resident when an
 // interface waits for the engine to be ready.
 #pragma once
+
+#include <cstdint>
 
 #include "search/search.h"
 
@@ -9,23 +11,32 @@
 // table of its threads for the Strong one. Both are given the size set last.
 
 // A table of `megabytes` (clamped to the sizes a table can have); false, the table as
-// it was, when the machine cannot hold it.
+// it was, when the machine has not the memory available for it.
 bool resize_table(int megabytes);
 // The size set last, in megabytes.
 int table_size_megabytes();
-// Empties the table (and, in the Strong style, what every search thread has learnt):
-// the next search is the one a fresh process would make.
+// Empties the table (and, in the Strong style, what every search thread has learnt).
 void empty_table();
-// A change of style empties the table, so that a search after it is the chosen
-// style's search in a fresh process; choosing the style in play changes nothing.
+// Forgets everything earlier searches left behind them: the table, and the Strong
+// style's move-ordering memory (killers and history) and pawn-structure memo, so that
+// the next search from a position is the one a fresh process would make from it.
+void forget_earlier_searches();
+// A change of style forgets the earlier searches, so that a search after it is the
+// chosen style's search in a fresh process; choosing the style in play changes nothing.
 void choose_style(search_style chosen);
 
 // Makes the table's pages resident, so that no timed search pays for their first
 // touch: once for each table, at the first "isready" (UCI) or "ping" (xboard) after
 // the start, a resize or an emptying, which interfaces send after the options and
 // before the game (so that the table of the start is never touched when a smaller
-// one replaces it). A search does not wait for it: it touches what it uses.
+// one replaces it).
 void make_table_resident();
+// The same for a search about to start when no isready or ping came first, on the
+// search's clock: only until the deadline (a steady-clock time in milliseconds), or
+// until input arrives that the search must look at; the rest waits for the next
+// isready, ping or search, and the search touches what it uses of it. Whether the
+// whole table is resident now.
+bool make_table_resident_by(std::int64_t deadline_ms);
 
 // How full the style's table is, in entries per thousand.
 int table_full_permille();

@@ -1,10 +1,12 @@
 // Turning a clock into limits for the search.
 #include <algorithm>
 
+#include "frontend/common/engine_settings.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/frontend.h"
 #include "moves/moves.h"
 #include "search/search.h"
+#include "strong/search_thread.h"
 
 std::int64_t move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
 
@@ -62,8 +64,11 @@ bool begin_another_depth(const search_plan& plan, std::int64_t elapsed, int scor
 }
 
 search_plan plan_search(const go_request& request, int colour_to_move) {
-    search_plan plan{MAX_PLY, NO_NODE_LIMIT, NO_TIME_LIMIT, NO_TIME_LIMIT};
-    if (request.depth) plan.depth = static_cast<int>(std::clamp<std::int64_t>(*request.depth, 0, MAX_PLY));
+    // The deepest a style's deepening goes: the Classic style's 32 plies, or the Strong
+    // style's longer lines.
+    const int deepest = style == search_style::strong ? strong::MAX_DEPTH : MAX_PLY;
+    search_plan plan{deepest, NO_NODE_LIMIT, NO_TIME_LIMIT, NO_TIME_LIMIT};
+    if (request.depth) plan.depth = static_cast<int>(std::clamp<std::int64_t>(*request.depth, 0, deepest));
     if (request.nodes) plan.nodes = static_cast<std::uint64_t>(std::max<std::int64_t>(*request.nodes, 0));
     if (request.infinite) return plan;
 
@@ -113,7 +118,15 @@ void search_under_plan(const search_plan& plan, bool (*input_ends)(), iteration_
     input_ends_search = input_ends;
     search_started_ms = milliseconds();
     judged = {};
-    arm_search_limits();
+    // A table not yet made resident (no isready or ping since the start, a resize or
+    // an emptying) is made so before the search, as far as half of the time the search
+    // may take at most allows: the interface's clock runs from the command, so the time
+    // is the search's, but a search that touches fresh pages as it goes runs slower
+    // still. Where pages are left to touch, the search's first nodes may be slow: it
+    // polls the clock after its first few, so as to keep to its time.
+    const std::int64_t limit = std::min(plan.start_limit, plan.stop_limit);
+    const bool resident = make_table_resident_by(limit == NO_TIME_LIMIT ? NO_TIME_LIMIT : search_started_ms + limit / 2);
+    arm_search_limits(resident ? LONGEST_POLL_INTERVAL : SHORTEST_POLL_INTERVAL);
     deepen(report);
     next_poll = NO_POLL;
 }

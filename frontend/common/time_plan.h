@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "search/search.h"
 
@@ -18,6 +20,10 @@ struct go_request {
     std::optional<std::int64_t> depth;
     std::optional<std::int64_t> nodes;
     std::optional<std::int64_t> perft;
+    // UCI's "mate N": the search ends once it has proved a mate in at most N moves.
+    std::optional<std::int64_t> mate;
+    // UCI's "searchmoves": the texts of the only root moves to consider, as given.
+    std::vector<std::string> search_moves;
     bool infinite = false;
     // The interface's prediction of the opponent's move is made: think on it until the
     // prediction comes true or is given up. The limits hold once it comes true.

@@ -1,12 +1,33 @@
 // Reading a "go" line.
+#include <algorithm>
+#include <iterator>
+
 #include "frontend/common/input.h"
 #include "frontend/uci/uci.h"
 #include "moves/moves.h"
+
+namespace {
+
+// The words that begin a part of a "go" line: the moves after "searchmoves" run up to
+// the next of them.
+const char* const GO_WORDS[] = {"searchmoves", "ponder", "wtime", "btime", "winc",  "binc",   "movestogo",
+                                "depth",       "nodes",  "mate",  "movetime", "infinite", "perft"};
+
+bool is_go_word(const std::string& word) {
+    return std::find(std::begin(GO_WORDS), std::end(GO_WORDS), word) != std::end(GO_WORDS);
+}
+
+}  // namespace
 
 go_request parse_go(const std::vector<std::string>& words) {
     go_request request;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
+        if (word == "searchmoves") {
+            // Every word up to the next part, whatever it is: the search judges them.
+            for (; i + 1 < words.size() && !is_go_word(words[i + 1]); ++i) request.search_moves.push_back(words[i + 1]);
+            continue;
+        }
         if (word == "infinite" || word == "ponder") {
             (word == "infinite" ? request.infinite : request.ponder) = true;
             continue;
@@ -21,6 +42,7 @@ go_request parse_go(const std::vector<std::string>& words) {
         else if (word == "depth") field = &request.depth;
         else if (word == "nodes") field = &request.nodes;
         else if (word == "perft") field = &request.perft;
+        else if (word == "mate") field = &request.mate;
         if (field == nullptr) continue;  // unknown words are passed over
         // A value that is no number is not taken: the word after the name is read again
         // as a word of its own. Asked for without a depth, perft has depth 0.

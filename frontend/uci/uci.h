@@ -37,6 +37,10 @@ void list_options();
 // of range is clamped), or says in one "info string" line why not (no such option, a
 // value it cannot read, no memory for the table), the option unchanged.
 void set_option(const std::vector<std::string>& words);
+// "ucinewgame" and the Clear Hash button: the earlier searches are forgotten (the
+// table, the search's memory, the lines reported), so that the next search is the one
+// a fresh process would make.
+void start_afresh();
 
 // ---- go ---------------------------------------------------------------------------
 
@@ -58,6 +62,10 @@ void report_depth(int depth, std::int64_t elapsed);
 // line as far as it was searched, "score ... lowerbound", so that the interface's
 // last line begins with the move played.
 void report_cut_line(int depth, std::int64_t elapsed);
-// " ponder e7e5": the reply the search expects to `best`, the move it plays, or
-// nothing when its line holds no legal second move.
+// " ponder e7e5": the reply the search expects to `best`, the move it plays: the
+// second move of its line; when the line stops at its first move, the table's move in
+// the position after it, or the move after it in an earlier line that passed through
+// this position. Nothing when none of them is legal.
 std::string ponder_text(const move_rec& best);
+// Forgets the lines reported, so that no later search offers a reply from them.
+void forget_reported_lines();

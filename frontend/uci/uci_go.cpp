@@ -1,4 +1,5 @@
 // "go": the search under UCI limits, pondering, and the one bestmove.
+#include <algorithm>
 #include <string>
 
 #include "frontend/common/input.h"
@@ -6,6 +7,7 @@
 #include "frontend/common/search_report.h"
 #include "frontend/tools/tools.h"
 #include "frontend/uci/uci.h"
+#include "position/data.h"
 #include "search/search.h"
 
 namespace {
@@ -88,9 +90,24 @@ void answer(const go_request& request, const move_rec& move) {
     else write_line("bestmove " + coordinate_text(move) + ponder_text(move));
 }
 
-}  // namespace
+// The legal moves the texts of "searchmoves" name, each once, become the root moves the
+// search may consider; when none does, the search considers every move.
+void allow_root_moves(const std::vector<std::string>& texts) {
+    allowed_root_move_count = 0;
+    for (const std::string& text : texts) {
+        const int index = find_coordinate_move(text);
+        if (index < 0 || allowed_root_move_count == MAX_ALLOWED_ROOT_MOVES) continue;
+        const move_rec move = move_list[index];
+        if (!make_move(move)) continue;
+        take_back();
+        bool listed = false;
+        for (int k = 0; k < allowed_root_move_count && !listed; ++k) listed = same_move(allowed_root_moves[k], move);
+        if (!listed) allowed_root_moves[allowed_root_move_count++] = move;
+    }
+}
 
-void uci_go(const go_request& request) {
+// Searches (or counts) as asked and answers, in the position as it stands.
+void search_and_answer(const go_request& request) {
     stopped_by_input = false;
     go_kept = false;
     begin_search_input();
@@ -117,11 +134,33 @@ void uci_go(const go_request& request) {
     plan = clock_plan;
     if (pondering) plan.start_limit = plan.stop_limit = NO_TIME_LIMIT;
     depth_reported = 0;
+    allow_root_moves(request.search_moves);
+    // "mate N": the search ends once it has proved a mate in N moves or fewer; N of 0 or
+    // less asks for nothing.
+    const std::int64_t mate = request.mate.value_or(0);
+    wanted_mate_moves = mate > 0 ? static_cast<int>(std::min<std::int64_t>(mate, MAX_PLY)) : 0;
     search_under_plan(plan, input_stops_search, report_iteration);
+    wanted_mate_moves = 0;
     if (done) {
         const std::int64_t elapsed = milliseconds() - search_started_ms;
         report_cut_line(depth_reported + 1, elapsed);
         write_line("info " + counts_text(elapsed));
     }
-    answer(request, move_to_play());
+    const move_rec best = move_to_play();
+    allowed_root_move_count = 0;
+    answer(request, best);
+}
+
+}  // namespace
+
+void uci_go(const go_request& request) {
+    // Every move made and taken back, by the search, its reports and perft alike, gives
+    // the position back as it was but for the order of its piece lists (a capture taken
+    // back puts the piece at its list's end), which orders the moves generated. Put back
+    // exactly, every go from a position, again after Clear Hash or ucinewgame, is the
+    // one a fresh process makes from it.
+    position_snapshot before;
+    save_position(before);
+    search_and_answer(request);
+    restore_position(before);
 }

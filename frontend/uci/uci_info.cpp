@@ -6,6 +6,7 @@
 #include "frontend/common/search_report.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"
+#include "strong/search_thread.h"
 
 namespace {
 
@@ -22,7 +23,71 @@ std::string line_text(const pv_line& line) {
     return moves.empty() ? "" : " pv" + moves;
 }
 
+// "seldepth S": a depth that searched a move reached the node after it, even when that
+// node ended the line at once (a mate) without counting itself.
+std::string selective_depth_text() { return " seldepth " + std::to_string(selective_depth > 0 ? selective_depth : 1); }
+
+// The last line reported that had a reply in it, as far as it was legal, with the hash
+// of the position before each of its moves: a later search whose best move is played
+// in one of those positions (a later depth, or the game gone on along the line) can
+// offer the move after it for pondering when its own line stops at its first move.
+struct remembered_line {
+    int length = 0;
+    move_rec moves[MAX_PLY];
+    std::uint32_t hashes[MAX_PLY];
+};
+remembered_line last_line;
+
+void remember_line(const pv_line& line) {
+    const std::vector<move_rec> legal = legal_part(line.moves, line.length);
+    if (legal.size() < 2) return;
+    last_line.length = static_cast<int>(legal.size());
+    for (int i = 0; i < last_line.length; ++i) {
+        last_line.moves[i] = legal[i];
+        last_line.hashes[i] = hash;
+        make_move(legal[i]);
+    }
+    for (int i = 0; i < last_line.length; ++i) take_back();
+}
+
+// The reply the search expects to `best`, or no move: the second move of the line the
+// search stands by or of the last depth's best line, when either begins with `best`;
+// else the table's move in the position after `best`; else the move after `best` in
+// the remembered line, where it was played in this position. Not necessarily legal.
+move_rec expected_reply(const move_rec& best) {
+    // Row 0 is the line the search stands by when it begins with the move played (a
+    // search cut off before its depth recorded a line leaves only that move there).
+    const pv_line row = pv_line_from_row(0);
+    if (row.length >= 2 && same_move(row.moves[0], best)) return row.moves[1];
+    if (pv_line_count > 0 && pv_lines[0].length >= 2 && same_move(pv_lines[0].moves[0], best)) return pv_lines[0].moves[1];
+    return move_rec{};
+}
+
+// Whether `reply` is a legal move after `best`.
+bool legal_after(const move_rec& best, const move_rec& reply) {
+    if (no_move(reply)) return false;
+    const move_rec pair[2] = {best, reply};
+    return legal_part(pair, 2).size() == 2;
+}
+
+// The Strong table's move in the position after `best` (the Classic table keeps no
+// moves).
+move_rec table_reply(const move_rec& best) {
+    if (style != search_style::strong || !make_move(best)) return move_rec{};
+    const move_rec stored = strong::table_move(game);
+    take_back();
+    return stored;
+}
+
+move_rec remembered_reply(const move_rec& best) {
+    for (int i = 0; i + 1 < last_line.length; ++i)
+        if (last_line.hashes[i] == hash && same_move(last_line.moves[i], best)) return last_line.moves[i + 1];
+    return move_rec{};
+}
+
 }  // namespace
+
+void forget_reported_lines() { last_line.length = 0; }
 
 std::string counts_text(std::int64_t elapsed) {
     const std::uint64_t per_second = nodes * 1000 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
@@ -32,30 +97,27 @@ std::string counts_text(std::int64_t elapsed) {
 
 void report_cut_line(int depth, std::int64_t elapsed) {
     const pv_line row = pv_line_from_row(root_score);
-    if (row.length < 1 || (pv_line_count > 0 && same_move(row.moves[0], pv_lines[0].moves[0]))) return;
-    write_line("info depth " + std::to_string(depth) + " seldepth " + std::to_string(selective_depth) +
-               (multi_pv > 1 ? " multipv 1" : "") + " score " + score_text(row.score) + " lowerbound " +
-               counts_text(elapsed) + " hashfull " + std::to_string(table_full_permille()) + line_text(row));
+    // A search cut off before its first root move was recorded has no line.
+    if (row.length < 1 || no_move(row.moves[0])) return;
+    if (pv_line_count > 0 && same_move(row.moves[0], pv_lines[0].moves[0])) return;
+    write_line("info depth " + std::to_string(depth) + selective_depth_text() + (multi_pv > 1 ? " multipv 1" : "") +
+               " score " + score_text(row.score) + " lowerbound " + counts_text(elapsed) + " hashfull " +
+               std::to_string(table_full_permille()) + line_text(row));
+    remember_line(row);
 }
 
 void report_depth(int depth, std::int64_t elapsed) {
-    const std::string depths = "info depth " + std::to_string(depth) + " seldepth " + std::to_string(selective_depth);
+    const std::string depths = "info depth " + std::to_string(depth) + selective_depth_text();
     const std::string counts = " " + counts_text(elapsed) + " hashfull " + std::to_string(table_full_permille());
     for (int k = 0; k < pv_line_count; ++k) {
         const std::string rank = pv_line_count > 1 ? " multipv " + std::to_string(k + 1) : "";
         write_line(depths + rank + " score " + score_text(pv_lines[k].score) + counts + line_text(pv_lines[k]));
     }
+    if (pv_line_count > 0) remember_line(pv_lines[0]);
 }
 
 std::string ponder_text(const move_rec& best) {
-    // Row 0 is the line the search stands by when it begins with the move played (a
-    // search cut off before its depth recorded a line leaves only that move there);
-    // otherwise the best line of the last depth.
-    const pv_line row = pv_line_from_row(0);
-    const pv_line* line = nullptr;
-    if (row.length >= 2 && same_move(row.moves[0], best)) line = &row;
-    else if (pv_line_count > 0 && pv_lines[0].length >= 2 && same_move(pv_lines[0].moves[0], best)) line = &pv_lines[0];
-    if (line == nullptr) return "";
-    const std::vector<move_rec> legal = legal_part(line->moves, 2);
-    return legal.size() == 2 ? " ponder " + coordinate_text(legal[1]) : "";
+    for (const move_rec& reply : {expected_reply(best), table_reply(best), remembered_reply(best)})
+        if (legal_after(best, reply)) return " ponder " + coordinate_text(reply);
+    return "";
 }

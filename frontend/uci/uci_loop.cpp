@@ -45,7 +45,7 @@ bool handle(const input_line& line) {
         make_table_resident();
         write_line("readyok");
     }
-    else if (command == "ucinewgame") return true;
+    else if (command == "ucinewgame") start_afresh();
     else if (command == "setoption") set_option(words);
     else if (command == "position") position(words);
     else if (command == "go") uci_go(parse_go(words));

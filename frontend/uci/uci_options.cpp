@@ -45,7 +45,7 @@ void set_threads(std::int64_t count) {
 
 const uci_option OPTIONS[] = {
     {"Hash", option_kind::spin, DEFAULT_HASH_MEGABYTES, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES, set_hash},
-    {"Clear Hash", option_kind::button, 0, 0, 0, [](std::int64_t) { empty_table(); }},
+    {"Clear Hash", option_kind::button, 0, 0, 0, [](std::int64_t) { start_afresh(); }},
     {"Threads", option_kind::spin, 1, 1, strong::MAX_THREADS, set_threads},
     {"MultiPV", option_kind::spin, 1, 1, MAX_MULTI_PV, [](std::int64_t lines) { multi_pv = static_cast<int>(lines); }},
     {"Ponder", option_kind::check, 0, 0, 1, [](std::int64_t on) { ponder_option = on != 0; }},
@@ -85,6 +85,11 @@ std::optional<std::int64_t> read_value(const uci_option& option, const std::stri
 }
 
 }  // namespace
+
+void start_afresh() {
+    forget_earlier_searches();
+    forget_reported_lines();
+}
 
 void list_options() {
     for (const uci_option& option : OPTIONS) {

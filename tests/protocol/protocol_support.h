@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,60 @@ inline std::size_t physical_megabytes() {
     return static_cast<std::size_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) /
            1000000;
 }
+
+// A field of /proc/meminfo ("MemTotal", "MemAvailable") in megabytes of 1,000,000
+// bytes, or -1 where it cannot be read.
+inline long long meminfo_megabytes(const std::string& field) {
+    std::FILE* file = std::fopen("/proc/meminfo", "r");
+    if (file == nullptr) return -1;
+    char line[256];
+    long long megabytes = -1;
+    unsigned long long kilobytes = 0;
+    const std::string format = field + ": %llu kB";
+    while (megabytes < 0 && std::fgets(line, sizeof line, file) != nullptr)
+        if (std::sscanf(line, format.c_str(), &kilobytes) == 1) megabytes = static_cast<long long>(kilobytes * 1024 / 1000000);
+    std::fclose(file);
+    return megabytes;
+}
+
+// For tests of a table size between the memory the machine has available and its
+// total: while it lives, this process holds (and has touched) memory enough that the
+// two lie at least 2 GB apart. Not possible without /proc/meminfo, with under 4 GB
+// available, or beyond the largest table.
+class memory_gap {
+public:
+    memory_gap() {
+        const long long total = meminfo_megabytes("MemTotal");
+        const long long available = meminfo_megabytes("MemAvailable");
+        possible_ = total >= 0 && available >= 4000 && total <= 65536;
+        if (!possible_ || total - available >= 2000) return;
+        bytes_ = 2000 * std::size_t{1000000};
+        memory_ = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory_ == MAP_FAILED) {
+            memory_ = nullptr;
+            possible_ = false;
+            return;
+        }
+        std::memset(memory_, 1, bytes_);
+    }
+    ~memory_gap() {
+        if (memory_ != nullptr) munmap(memory_, bytes_);
+    }
+    memory_gap(const memory_gap&) = delete;
+    memory_gap& operator=(const memory_gap&) = delete;
+
+    bool possible() const { return possible_; }
+    // Half way between the available memory and the total, as they are now, in MB.
+    long long size_between() const {
+        const long long available = meminfo_megabytes("MemAvailable");
+        return available + (meminfo_megabytes("MemTotal") - available) / 2;
+    }
+
+private:
+    bool possible_ = false;
+    std::size_t bytes_ = 0;
+    void* memory_ = nullptr;
+};
 
 inline std::string error_line(const std::string& word) { return "Error (unknown command): " + word + "\n"; }
 

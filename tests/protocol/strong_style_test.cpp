@@ -57,7 +57,7 @@ TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
             ENGINE_TIMEOUT);
         ASSERT_TRUE(best);
         if (with_history) {
-            EXPECT_EQ(*best, "bestmove h8g8");
+            EXPECT_EQ(bestmove_of(*best), "h8g8") << *best;
             EXPECT_NE(last_info.find(" score cp 0 "), std::string::npos) << last_info;
         } else {
             EXPECT_LT(info_value(last_info, "cp"), -500) << last_info;

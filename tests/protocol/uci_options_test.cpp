@@ -33,6 +33,19 @@ std::vector<std::string> answers_to(engine_session& engine, const std::vector<st
     return lines;
 }
 
+// The same for commands after which nothing may make the table resident: "d", not
+// "isready", marks their end.
+std::vector<std::string> answers_without_touching(engine_session& engine, const std::vector<std::string>& commands) {
+    const std::size_t before = engine.lines().size();
+    for (const auto& command : commands) engine.send(command);
+    engine.send("d");
+    EXPECT_TRUE(engine.read_until_prefix("Fen: ", ENGINE_TIMEOUT));
+    std::vector<std::string> lines;
+    for (std::size_t i = before; i < engine.lines().size(); ++i)
+        if (starts_with(engine.lines()[i], "info string")) lines.push_back(engine.lines()[i]);
+    return lines;
+}
+
 // The "info depth" lines of one search to `depth` from the start position, with its
 // bestmove last.
 std::vector<std::string> search_lines(engine_session& engine, const std::string& position, int depth) {
@@ -167,6 +180,67 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
     EXPECT_EQ(engine.error_output(), "");
 }
 
+// A size is judged against the memory the machine has available, not its total: one
+// between the two is refused in one line, the table as it was (a 24 GB machine with 21
+// GB available took 24000 MB). The table a new one replaces counts as available: it is
+// freed.
+TEST(UciOptions, HashIsJudgedAgainstTheAvailableMemory) {
+    const memory_gap gap;
+    if (!gap.possible()) GTEST_SKIP() << "needs /proc/meminfo, 4 GB available and at most 64 GB";
+    engine_session engine;
+    begin_uci_session(engine);
+    // No isready after it: a table the engine took would stay untouched.
+    const long long between = gap.size_between();
+    EXPECT_EQ(answers_without_touching(engine, {"setoption name Hash value " + std::to_string(between)}),
+              std::vector<std::string>{"info string option Hash: no memory for " + std::to_string(between) +
+                                       " MB, the table keeps its 220 MB"});
+    answers_to(engine, {"setoption name Hash value 1000"});
+    const long long beside_the_table = meminfo_megabytes("MemAvailable") + 300;
+    const auto answers = answers_without_touching(engine, {"setoption name Hash value " + std::to_string(beside_the_table)});
+    // Unless other processes took the room meanwhile.
+    if (meminfo_megabytes("MemAvailable") + 1000 >= beside_the_table + 200) {
+        EXPECT_EQ(answers, std::vector<std::string>{}) << "the resident 1000 MB it replaces are freed";
+    }
+    EXPECT_TRUE(answers_to(engine, {"setoption name Hash value 16"}).empty());
+    EXPECT_EQ(search_lines(engine, "position startpos", 3).size(), 4u);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    EXPECT_EQ(engine.error_output(), "");
+}
+
+// A search that no isready came before makes the table resident before it starts,
+// within half of its time: the whole table for a search without a time limit; under
+// "movetime", a table too large to touch in time is touched in part, and the answer
+// still comes in time (it came after 1.4 s, with 512 nodes searched, while the search
+// touched the table's pages).
+TEST(UciOptions, TheFirstSearchMakesTheTableResidentWithinItsTime) {
+    {
+        engine_session engine;
+        begin_uci_session(engine);
+        engine.send("setoption name Hash value 400");
+        engine.send("position startpos");
+        engine.send("go depth 1");
+        ASSERT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT));
+        EXPECT_GE(resident_megabytes(engine), 360) << "400 MB made resident before a search of a few nodes";
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    }
+    engine_session engine;
+    begin_uci_session(engine);
+    engine.send("setoption name Hash value 2000");
+    engine.send("position startpos");
+    const double sent = seconds_now();
+    engine.send("go movetime 1000");
+    const auto answer = engine.read_until_prefix("bestmove", ENGINE_TIMEOUT);
+    const double taken = seconds_now() - sent;
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(is_start_position_move(bestmove_of(*answer))) << *answer;
+    EXPECT_LT(taken, 1.25);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    EXPECT_EQ(engine.error_output(), "");
+}
+
 // After Clear Hash, and after a change of style and back, a search is node for node
 // the search of a fresh process; without them the table shortens it.
 TEST(UciOptions, ClearHashAndAChangeOfStyleGiveAFreshProcesssSearch) {
@@ -200,6 +274,46 @@ TEST(UciOptions, ClearHashAndAChangeOfStyleGiveAFreshProcesssSearch) {
         EXPECT_EQ(without_timing(search_lines(engine, position, 6)), in_fresh_process);
         engine.send("quit");
         EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    }
+}
+
+// ucinewgame and Clear Hash forget every earlier search: after searches of other
+// positions and of this one, and a perft, a search is node for node, line for line the
+// search of a fresh process, in both styles, whether or not the position is sent again.
+// The position is rich in exchanges, whose moves taken back reorder the piece lists.
+TEST(UciOptions, UcinewgameAndClearHashGiveAFreshProcesssSearch) {
+    const std::string position = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    struct style_case {
+        std::string style;
+        int depth;
+    };
+    for (const auto& [style, depth] : {style_case{"Classic", 5}, style_case{"Strong", 10}}) {
+        const std::vector<std::string> options = {"setoption name Style value " + style};
+        std::vector<std::string> in_fresh_process;
+        {
+            engine_session engine;
+            begin_uci_session(engine, options);
+            in_fresh_process = without_timing(search_lines(engine, position, depth));
+            engine.send("quit");
+            EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+        }
+        ASSERT_FALSE(in_fresh_process.empty());
+        for (const std::string reset : {"ucinewgame", "setoption name Clear Hash"}) {
+            SCOPED_TRACE(style + ", " + reset);
+            engine_session engine;
+            begin_uci_session(engine, options);
+            search_lines(engine, "position startpos moves d2d4 d7d5 c2c4 d5c4", depth);
+            search_lines(engine, position, depth);
+            answers_to(engine, {"go perft 3"});
+            answers_to(engine, {reset});
+            EXPECT_EQ(without_timing(search_lines(engine, "", depth)), in_fresh_process) << "the position as it stood";
+            search_lines(engine, position, depth - 1);
+            answers_to(engine, {reset});
+            EXPECT_EQ(without_timing(search_lines(engine, position, depth)), in_fresh_process) << "the position sent again";
+            engine.send("quit");
+            EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+            EXPECT_EQ(engine.error_output(), "");
+        }
     }
 }
 

@@ -110,6 +110,27 @@ TEST(UciPonder, AFinishedPonderSearchWaitsForItsAnswerToBeAsked) {
     }
 }
 
+// A line that stops at its first move still has a reply to ponder on. Here the first
+// search's mate, b5c6 a7a8 c6c7 a8a7 h1a1, fills the table; two plies on, the Classic
+// style's root moves are answered from it, so that every line is the one move c6c7,
+// and the reply comes from the first search's line (the Strong style's line has one,
+// or its table has). Every line's seldepth counts the ply its move reached, also where
+// the move mates at once.
+TEST(UciPonder, ALineOfOneMoveStillOffersAReply) {
+    const std::string mate_in_three = "position fen 8/k7/8/1K6/8/8/8/7R w - - 0 1";
+    for (const std::string style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        const auto lines = uci_exchange({"setoption name Style value " + style, mate_in_three, "go depth 8",
+                                         mate_in_three + " moves b5c6 a7a8", "go wtime 10000 btime 10000",
+                                         "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "go depth 3"});
+        const auto answers = lines_starting(lines, "bestmove");
+        ASSERT_EQ(answers.size(), 3u);
+        EXPECT_EQ(answers[1], "bestmove c6c7 ponder a8a7");
+        EXPECT_EQ(answers[2], "bestmove a1a8") << "a mate in one has no reply";
+        for (const auto& line : lines_starting(lines, "info depth")) EXPECT_GE(info_value(line, "seldepth"), 1) << line;
+    }
+}
+
 // A game as a GUI plays it with pondering on: after each of the engine's moves it
 // sets up the position with the predicted reply and has the engine ponder on it;
 // when the opponent plays that reply the GUI sends "ponderhit", otherwise "stop"

@@ -1,5 +1,6 @@
 // UCI "go": the limits it honours, the scores and lines it reports, and a legal
 // bestmove whatever it is given.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -233,4 +234,21 @@ TEST(SlowUciSearch, TheLastLineBeginsWithTheMovePlayed) {
         }
     }
     EXPECT_GT(changed_mind, 0) << "some cut-off depth found a better move";
+}
+
+// A search cut off before any root move was searched has no line to report: after an
+// earlier search, "go nodes 1" adds no lowerbound line of that search's length and
+// score, only its counts.
+TEST(UciSearch, ASearchCutOffAtOnceReportsNoLine) {
+    for (const std::string style : {"classic", "strong"}) {
+        SCOPED_TRACE(style);
+        const auto lines = uci_exchange({"position startpos", "go depth 4", "position startpos moves e2e4", "go nodes 1"},
+                                        ENGINE_TIMEOUT, {"--style", style});
+        const auto second = std::find(lines.begin(), lines.end(), lines_starting(lines, "bestmove")[0]);
+        ASSERT_NE(second, lines.end());
+        for (auto line = second + 1; line != lines.end(); ++line) {
+            EXPECT_FALSE(starts_with(*line, "info depth")) << *line;
+        }
+        EXPECT_EQ(lines_starting(lines, "bestmove").size(), 2u);
+    }
 }

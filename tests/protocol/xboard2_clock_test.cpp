@@ -116,6 +116,24 @@ TEST(Xboard2Clock, AFixedTimePerMoveIsKept) {
     quit_protocol2(engine);
 }
 
+// A fresh engine told "st 0.05" and no "ping" before its first move (which makes the
+// table resident) still moves in time: it makes as much of the table resident as a
+// part of the move's time allows, and its search keeps to the rest (it moved after
+// 0.7 s in 2 of 36 fresh starts, while the search touched the table's pages).
+TEST(Xboard2Clock, TheFirstMoveOfAFreshEngineKeepsAShortFixedTime) {
+    for (int start = 0; start < 12; ++start) {
+        SCOPED_TRACE(start);
+        engine_session engine;
+        start_protocol2(engine);
+        engine.send("new");
+        engine.send("st 0.05");
+        const double taken = think_ms(engine, {"usermove e2e4"});
+        EXPECT_GE(taken, 0);
+        EXPECT_LE(taken, 300);
+        quit_protocol2(engine);
+    }
+}
+
 // The fastest controls, whole games against the clock: the flag never falls, and
 // the engine still thinks for more than a moment.
 TEST(Xboard2Clock, FastControlsAreNeverLostOnTime) {

@@ -81,3 +81,19 @@ TEST(Xboard2Options, CoresSetsTheStrongStylesThreads) {
     EXPECT_EQ(exchange(engine, {"cores many"}), std::vector<std::string>{"Error (bad core count): many"});
     quit_protocol2(engine);
 }
+
+// "memory N" is judged against the memory the machine has available, as UCI's Hash
+// is: a size between it and the machine's total is refused, the table as it was.
+TEST(Xboard2Options, MemoryIsJudgedAgainstTheAvailableMemory) {
+    const memory_gap gap;
+    if (!gap.possible()) GTEST_SKIP() << "needs /proc/meminfo, 4 GB available and at most 64 GB";
+    engine_session engine;
+    start_protocol2(engine);
+    const std::string between = std::to_string(gap.size_between());
+    // No ping after it: a table the engine took would stay untouched.
+    engine.send("memory " + between);
+    EXPECT_EQ(engine.read_until_prefix("telluser", 5.0),
+              std::optional<std::string>("telluser rookery: no memory for a table of " + between +
+                                         " MB; it stays at 220 MB"));
+    quit_protocol2(engine);
+}
