@@ -111,12 +111,13 @@ bool handle(const input_line& line) {
         if (analysing) leave_analysis();
     } else if (word == ".") {
         if (analysing) analysis_status();
-    } else if (word == "playother") {
+    } else if (word == "playother" || word == "go") {
         if (analysing) leave_analysis();
-        if (!position_refused) engine_side = 1 - side;
-    } else if (word == "go") {
-        if (analysing) leave_analysis();
-        go_command();
+        if (word == "go") go_command();
+        else if (!position_refused) engine_side = 1 - side;
+        // A game already over (a position set up mated or stalemated) is answered with
+        // its result, as the move that ended it would have been.
+        if (!position_refused) print_result();
     } else {
         const std::string command = from_first_word(text);
         if (!handle_common_command(word.c_str(), command.c_str()))

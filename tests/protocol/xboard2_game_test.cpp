@@ -175,6 +175,39 @@ TEST(Xboard2Game, TheEnginesMateEndsTheGame) {
     quit_protocol2(engine);
 }
 
+// A finished game set up by "setboard", mated or stalemated with either side to
+// move: "go" and "playother" answer with the result line that the same position
+// reached by a move draws, once, and the engine plays on no further. It used to write
+// nothing at all, and a client waiting for the engine's answer hung.
+TEST(Xboard2Game, GoOrPlayotherInAFinishedGameAnswersWithTheResult) {
+    struct finished_case {
+        std::string fen;
+        std::string result;
+    };
+    const std::vector<finished_case> cases = {
+        {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "1-0 {White mates}"},
+        {"6k1/5ppp/8/8/8/8/5PPP/r5K1 w - - 0 1", "0-1 {Black mates}"},
+        {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "1/2-1/2 {Stalemate}"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string starts : {"go", "playother"}) {
+            SCOPED_TRACE(c.fen + ", " + starts);
+            engine_session engine;
+            start_protocol2(engine);
+            EXPECT_EQ(exchange(engine, {"new", "force", "setboard " + c.fen, starts}), std::vector<std::string>{c.result});
+            EXPECT_EQ(exchange(engine, {}), std::vector<std::string>{});
+            quit_protocol2(engine);
+        }
+    }
+    // The same position reached by the opponent's move: the line once, after the move.
+    engine_session engine;
+    start_protocol2(engine);
+    EXPECT_EQ(exchange(engine, {"new", "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "usermove a1a8"}),
+              std::vector<std::string>{"1-0 {White mates}"});
+    EXPECT_EQ(exchange(engine, {"go"}), std::vector<std::string>{"1-0 {White mates}"});
+    quit_protocol2(engine);
+}
+
 // The position's own castling rights and en-passant square, not the ones its kings,
 // rooks and pawns would allow: kings and rooks at home with no right to castle, and a
 // pawn beside a double-stepped one with no en-passant square.
@@ -218,3 +251,4 @@ TEST(Xboard2Game, ARefusedPositionRefusesMovesUntilTheNextPosition) {
               ILLEGAL_POSITION + "Illegal move: e2e4\n" +
                   diagram("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "e3"));
 }
+
