@@ -158,7 +158,7 @@ bool protocol2_engine_turn() {
     }
     run_search(search_kind::engine_move, clock_request(true));
     if (ended_by_input) return true;
-    play_searched_move();
+    play_searched_move(true);
     charge_engine_move(search_duration_ms);
     return false;
 }

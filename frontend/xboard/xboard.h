@@ -63,8 +63,10 @@ void engine_turn();
 // Whether the engine may search for a move of its own; when not, it stops playing.
 bool engine_may_search();
 // After a search: plays and announces the move it chose, and the result line when
-// the game is over; with no move to play, the engine stops playing.
-void play_searched_move();
+// the game is over; with no move to play, the engine stops playing. Version 1 writes
+// a promotion to a White piece in capitals ("move e7e8Q"), protocol 2 every promotion
+// in lower case (`lower_case_promotion`: "move e7e8q"), as its clients read it.
+void play_searched_move(bool lower_case_promotion);
 
 void go_command();
 void hint_command();

@@ -3,6 +3,7 @@
 // the protocol's mate scores, and "setboard" with the FEN's own castling rights and
 // en-passant square.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/xboard2_support.h"
@@ -206,6 +207,22 @@ TEST(Xboard2Game, GoOrPlayotherInAFinishedGameAnswersWithTheResult) {
               std::vector<std::string>{"1-0 {White mates}"});
     EXPECT_EQ(exchange(engine, {"go"}), std::vector<std::string>{"1-0 {White mates}"});
     quit_protocol2(engine);
+}
+
+// Protocol 2 writes a promotion's piece in lower case, as the protocol's
+// documentation and every client write it (it used to write White's in capitals);
+// the version-1 loop keeps its capitals for White, every byte as before.
+TEST(Xboard2Game, PromotionsAreWrittenInLowerCase) {
+    const std::string white_promotes = "setboard 8/2P5/8/8/8/8/8/k6K w - - 0 1";
+    const std::string black_promotes = "setboard K7/8/8/8/8/8/2p5/7k b - - 0 1";
+    for (const auto& [position, move] :
+         std::vector<std::pair<std::string, std::string>>{{white_promotes, "move c7c8q"}, {black_promotes, "move c2c1q"}}) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(announced_moves(protocol2_script("new\nforce\n" + position + "\nsd 3\nnopost\ngo\nquit\n")),
+                  std::vector<std::string>{move.substr(5)});
+    }
+    const engine_run version1 = run_engine({}, "new\nforce\n" + white_promotes + "\nsd 3\ngo\nquit\n", ENGINE_TIMEOUT);
+    EXPECT_EQ(announced_moves(version1.out), std::vector<std::string>{"c7c8Q"});
 }
 
 // The position's own castling rights and en-passant square, not the ones its kings,
