@@ -20,8 +20,9 @@ bool game_has_room();
 
 // Makes the position a FEN text describes the game position, with an empty history
 // and the ply-0 moves generated, as "setboard" does. A position the engine cannot
-// play is refused whole with "tellusererror Illegal position": the previous one
-// stays, the engine loses its colour and position_refused is set.
+// play is refused whole with "tellusererror Illegal position" (in protocol 2 with
+// ": " and the text refused after it): the previous one stays, the engine loses its
+// colour and position_refused is set.
 void set_position(const char* text);
 
 // ---- Commands both protocol versions share ------------------------------------------

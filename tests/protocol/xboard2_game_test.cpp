@@ -265,7 +265,25 @@ TEST(Xboard2Game, SetboardKeepsTheFensCastlingRightsAndEnPassantSquare) {
 TEST(Xboard2Game, ARefusedPositionRefusesMovesUntilTheNextPosition) {
     EXPECT_EQ(protocol2_script("new\nsetboard 8/8/8/8/8/8/8/4K3 w - - 0 1\nusermove e2e4\ngo\nhint\nnew\nforce\n"
                                "usermove e2e4\nshow\nquit\n"),
-              ILLEGAL_POSITION + "Illegal move: e2e4\n" +
+              "tellusererror Illegal position: 8/8/8/8/8/8/8/4K3 w - - 0 1\n" + std::string("Illegal move: e2e4\n") +
                   diagram("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "e3"));
 }
 
+// The popup line names the position refused, as it was sent, so that a GUI can tell
+// which of its positions it answers: PyChess sends "exit" and an empty board to stop
+// its hint analyser, and shows the user every refusal that does not name that board.
+// Blanks around the text do not count; with no text there is nothing to name.
+TEST(Xboard2Game, TheRefusalNamesTheRefusedPosition) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "tellusererror Illegal position: 8/8/8/8/8/8/8/8 w - - 0 1"},
+        {"setboard   4k3/8/8/8/8/8/8/P3K3 w - - 0 1  ", "tellusererror Illegal position: 4k3/8/8/8/8/8/8/P3K3 w - - 0 1"},
+        {"setboard garbage\x01", "tellusererror Illegal position: garbage?"},
+        {"setboard", "tellusererror Illegal position"},
+    };
+    for (const auto& [line, refusal] : cases) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(protocol2_script("new\nexit\n" + line + "\nquit\n"), refusal + "\n");
+    }
+    // An "edit" block names the position it set up.
+    EXPECT_EQ(protocol2_script("new\nforce\nedit\n#\nKe1\n.\nquit\n"), "tellusererror Illegal position: 8/8/8/8/8/8/8/4K3 w KQkq - 0 1\n");
+}
