@@ -1,5 +1,7 @@
 #include "frontend/common/engine_settings.h"
 
+#include "frontend/frontend.h"
+
 namespace {
 
 // Whether every page of the table is resident: not at the start, nor after the table
@@ -23,6 +25,11 @@ void choose_style(search_style chosen) {
     if (chosen == style) return;
     style = chosen;
     empty_table();
+}
+
+std::string engine_name() {
+    const std::string name = std::string(ENGINE_NAME) + " " + ENGINE_VERSION;
+    return style == search_style::classic ? name : name + " " + style_name(style);
 }
 
 void make_table_resident() {
