@@ -146,10 +146,10 @@ void protocol2_main() {
     refresh_root_moves();
     start_input_reader();
     input_line line;
-    // Set when a line ended the engine's search: the lines queued before it, which
-    // waited for the move, and then that line are handled before the engine's turn
-    // comes again.
-    bool interrupted = false;
+    // When input ended the engine's search: the lines it kept, which waited for the
+    // move, and last the line that ended it, still to be handled before the engine's
+    // turn comes again.
+    int lines_first = 0;
     for (;;) {
         // While an "edit" block is open its lines set up the position: neither
         // analysis nor the engine's search may take them (analysis would answer the
@@ -157,13 +157,13 @@ void protocol2_main() {
         // or that has nothing left to do, goes on with the next line.
         if (!edit_block_open()) {
             if (analysing && analysis_pending) analysis_pending = analyse_position();
-            else if (!analysing && side == engine_side && !interrupted) {
-                interrupted = protocol2_engine_turn();
-                if (!interrupted) continue;
+            else if (!analysing && side == engine_side && lines_first == 0) {
+                if (!protocol2_engine_turn()) continue;
+                lines_first = lines_kept_by_search();
             }
         }
         if (!take_input_line(line)) break;
-        if (!line.too_long && interrupts_thinking(first_word(line.text))) interrupted = false;
+        if (lines_first > 0) --lines_first;
         const position_identity before = current_position();
         if (!handle(line)) break;
         if (analysing && !(current_position() == before)) analysis_pending = true;

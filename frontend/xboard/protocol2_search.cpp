@@ -2,6 +2,8 @@
 // the input that reaches them while they run, and their thinking output.
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
@@ -25,6 +27,16 @@ int completed_depth = 0;
 int root_hply = 0;
 bool ended_by_input = false;  // a line the loop must handle, or the end of the input
 bool moved_now = false;       // "?"
+// Set when the line that ended the search changes the position (a move, "new",
+// "undo", ...) or ends the run: the hint the search was for is stale.
+bool ended_by_change = false;
+// Set once a "ping" has arrived during the engine's search (or a hint's): its pong
+// must follow the search's answer, so no line after it ends the search.
+bool ping_waits = false;
+// The lines the search kept for the loop, in order, and whether the last of them
+// ended it.
+int lines_kept = 0;
+bool ended_by_line = false;
 bool searching = false;
 std::int64_t search_duration_ms = 0;  // once it has ended
 
@@ -75,38 +87,99 @@ void print_hint(const move_rec& move) {
     if (!no_move(move)) write_line("Hint: " + coordinate_text(move));
 }
 
-// Analysis answers ".", "ping" and "hint" as it runs and stops for anything else;
-// the engine's search (and a hint's) stops for "?" with its move, for the lines
-// that change the game without it, and lets the rest wait.
-line_use judge_line(const input_line& line) {
-    if (line.too_long) return running == search_kind::analysis ? line_use::ends_search_kept : line_use::later;
-    const std::string word = first_word(line.text);
-    if (word.empty()) return line_use::dropped;
-    if (running == search_kind::analysis) {
-        if (word == ".") {
-            analysis_status();
-            return line_use::dropped;
-        }
-        if (word == "ping") {
-            pong(words_of(line.text));
-            return line_use::dropped;
-        }
-        if (word == "hint") {
-            print_hint(pv[0][0]);
-            return line_use::dropped;
-        }
-        return line_use::ends_search_kept;
+// The move a line plays ("usermove e2e4" or "e2e4"), when it is a legal move of the
+// root; "" for any other line.
+std::string legal_move_of(const std::vector<std::string>& words) {
+    if (words.empty()) return "";
+    const std::string& text = words[0] == "usermove" && words.size() > 1 ? words[1] : words[0];
+    if (!well_formed_move(text)) return "";
+    for (int i = 0; i < root_move_count; ++i)
+        if (coordinate_text(root_moves[i]) == text) return text;
+    return "";
+}
+
+// The lines besides the moves that change the game without the engine's move: the
+// search ends for them, and the loop handles them first. Of these, the ones that
+// change the position make a hint stale.
+bool interrupts_thinking(const std::string& word) {
+    static const char* const words[] = {"new",  "force",  "result", "setboard", "edit",      "undo",
+                                        "remove", "white", "black",  "go",       "playother", "analyze",
+                                        "exit",   "protover"};
+    for (const char* interrupting : words)
+        if (word == interrupting) return true;
+    return false;
+}
+
+bool changes_position(const std::string& word) {
+    static const char* const words[] = {"new", "setboard", "edit", "undo", "remove", "white", "black"};
+    for (const char* changing : words)
+        if (word == changing) return true;
+    return false;
+}
+
+// Analysis answers ".", "ping" and "hint" as it runs and stops for anything else.
+line_use judge_analysis_line(const std::string& word, const input_line& line) {
+    if (word == ".") {
+        analysis_status();
+        return line_use::dropped;
     }
+    if (word == "ping") {
+        pong(words_of(line.text));
+        return line_use::dropped;
+    }
+    if (word == "hint") {
+        print_hint(pv[0][0]);
+        return line_use::dropped;
+    }
+    return line_use::ends_search_kept;
+}
+
+// The engine's search (and a hint's) stops for "?" with its move, and for "quit"; for
+// a move the position allows and the other lines that change the game without the
+// move, unless a ping waits for the move; and lets the rest wait, a move the position
+// does not allow among them (it changes nothing, and is refused in its turn).
+line_use judge_thinking_line(const std::string& word, const input_line& line) {
     if (word == "?") {
         moved_now = true;
         return line_use::ends_search;
     }
-    return interrupts_thinking(word) ? line_use::ends_search_kept : line_use::later;
+    if (word == "quit") {
+        ended_by_change = true;
+        return line_use::ends_search_kept;
+    }
+    if (ping_waits) return line_use::later;
+    if (word == "ping") {
+        ping_waits = true;
+        return line_use::later;
+    }
+    if (word == "usermove" || looks_like_move(word)) {
+        if (legal_move_of(words_of(line.text)).empty()) return line_use::later;
+        ended_by_change = true;
+        return line_use::ends_search_kept;
+    }
+    if (!interrupts_thinking(word)) return line_use::later;
+    ended_by_change = changes_position(word);
+    return line_use::ends_search_kept;
+}
+
+line_use judge_line(const input_line& line) {
+    const bool analysis = running == search_kind::analysis;
+    line_use use = line_use::later;
+    if (line.too_long) use = analysis ? line_use::ends_search_kept : line_use::later;
+    else if (const std::string word = first_word(line.text); word.empty()) use = line_use::dropped;
+    else use = analysis ? judge_analysis_line(word, line) : judge_thinking_line(word, line);
+    if (use == line_use::later || use == line_use::ends_search_kept) ++lines_kept;
+    ended_by_line = use == line_use::ends_search_kept;
+    return use;
 }
 
 bool input_stops_search() {
     if (!input_pending()) return false;
-    if (examine_search_input(judge_line, false) == search_news::ends) ended_by_input = !moved_now;
+    if (examine_search_input(judge_line, false) == search_news::ends) {
+        ended_by_input = !moved_now;
+        // The end of the input ends the run.
+        if (ended_by_input && !ended_by_line) ended_by_change = true;
+    }
     return ended_by_input || moved_now;
 }
 
@@ -115,6 +188,10 @@ void run_search(search_kind kind, const go_request& request) {
     completed_depth = 0;
     ended_by_input = false;
     moved_now = false;
+    ended_by_change = false;
+    ping_waits = false;
+    lines_kept = 0;
+    ended_by_line = false;
     root_hply = hply;
     begin_search_input();
     refresh_root_moves();
@@ -137,18 +214,11 @@ void forget_last_search() {
 
 }  // namespace
 
-bool interrupts_thinking(const std::string& word) {
-    static const char* const words[] = {"quit",   "new",   "force",     "result",  "setboard", "edit",
-                                        "undo",   "remove", "white",    "black",   "go",       "playother",
-                                        "analyze", "exit", "usermove", "protover"};
-    for (const char* interrupting : words)
-        if (word == interrupting) return true;
-    return looks_like_move(word);
-}
-
 bool looks_like_move(const std::string& word) {
     return word.size() >= 2 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '0' && word[1] <= '9';
 }
+
+int lines_kept_by_search() { return lines_kept; }
 
 bool protocol2_engine_turn() {
     if (!engine_may_search()) return false;
@@ -173,8 +243,9 @@ void protocol2_hint() {
     const move_rec hint = move_to_play();
     // The search reorders the root list; put it back in generation order.
     refresh_root_moves();
-    // Input that changes the game (a move, "new") has made the hint stale.
-    if (!ended_by_input) print_hint(hint);
+    // Input that changes the position (a move, "new") has made the hint stale; a
+    // line that leaves it ("force", "go") has it named now, from the search so far.
+    if (!ended_by_change) print_hint(hint);
 }
 
 bool analyse_position() {
