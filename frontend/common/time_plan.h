@@ -44,6 +44,10 @@ extern std::int64_t move_overhead_ms;
 constexpr std::int64_t MOVE_TIME_MARGIN_MS = 3;
 
 search_plan plan_search(const go_request& request, int colour_to_move);
+// A plan whose time limits count from `start_ms` into a search already running (a
+// ponder search whose prediction came true then), its depth and node limits as they
+// are.
+search_plan plan_from(const search_plan& plan, std::int64_t start_ms);
 
 // The deepening from now under `plan`'s depth, node and stop limits (its start limit
 // is for `report` to judge after each completed depth), asking `input_ends` at every

@@ -56,17 +56,6 @@ std::string from_first_word(const std::string& text) {
 
 void bad_values(const std::string& text) { write_line("Error (bad values): " + shown(from_first_word(text), 60)); }
 
-// Commands accepted with nothing to do: pondering, a random mode, the opponent's
-// name and rating, the server, the cores of a single-threaded search, draw offers
-// (declined by silence) and the handshake's replies.
-bool is_accepted_without_effect(const std::string& word) {
-    static const char* const words[] = {"xboard", "accepted", "rejected", "random", "hard",  "easy",  "computer",
-                                        "name",   "rating",   "ics",      "cores",  "draw",  "?"};
-    for (const char* accepted : words)
-        if (word == accepted) return true;
-    return false;
-}
-
 // Handles one line; false on "quit".
 bool handle(const input_line& line) {
     if (line.too_long) {
@@ -83,7 +72,8 @@ bool handle(const input_line& line) {
     }
     if (word.empty() || is_accepted_without_effect(word)) return true;
     const std::vector<std::string> words = words_of(text);
-    if (word == "protover") announce_features();
+    if (word == "hard" || word == "easy") pondering_on = word == "hard";
+    else if (word == "protover") announce_features();
     else if (word == "ping") ping_command(words);
     else if (word == "new") new_command();
     else if (word == "usermove") {
@@ -129,6 +119,17 @@ bool handle(const input_line& line) {
 
 }  // namespace
 
+// A random mode, the opponent's name and rating, the server, the cores of a
+// single-threaded search, draw offers (declined by silence), the handshake's replies
+// and "?" away from a search.
+bool is_accepted_without_effect(const std::string& word) {
+    static const char* const words[] = {"xboard", "accepted", "rejected", "random", "computer", "name",
+                                        "rating", "ics",      "cores",    "draw",   "?"};
+    for (const char* accepted : words)
+        if (word == accepted) return true;
+    return false;
+}
+
 void pong(const std::vector<std::string>& words) {
     write_line("pong" + (words.size() > 1 ? " " + shown(words[1], 40) : std::string()));
 }
@@ -159,6 +160,9 @@ void protocol2_main() {
             if (analysing && analysis_pending) analysis_pending = analyse_position();
             else if (!analysing && side == engine_side && lines_first == 0) {
                 if (!protocol2_engine_turn()) continue;
+                lines_first = lines_kept_by_search();
+            } else if (lines_first == 0 && ponder_due()) {
+                if (!protocol2_ponder()) continue;
                 lines_first = lines_kept_by_search();
             }
         }

@@ -1,6 +1,6 @@
 // The protocol-2 searches: the engine's move under the clock and a hint, and the
-// machinery they share with analysis: the search run under a plan, the input that
-// reaches it while it runs, and its thinking output.
+// machinery they share with pondering and analysis: the search run under a plan, the
+// input that reaches it while it runs, and its thinking output.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -39,11 +39,11 @@ int protocol_score(int score) {
 
 // "ply score time nodes pv": time in centiseconds, the depth's best line in
 // coordinate notation as far as it is legal. A hint's search writes none, analysis
-// always, the engine's under "post".
+// always, the others under "post".
 bool report_iteration(int depth, int score) {
     running.completed_depth = depth;
     const bool analysis = running.kind == search_kind::analysis;
-    if (analysis || (running.kind == search_kind::engine_move && thinking_output)) {
+    if (analysis || (running.kind != search_kind::hint && thinking_output)) {
         char counts[80];
         std::snprintf(counts, sizeof counts, "%3d %6d %6" PRId64 " %9" PRIu64, depth, protocol_score(score),
                       search_elapsed_ms() / 10, nodes);
@@ -110,13 +110,17 @@ line_use judge_thinking_line(const std::string& word, const input_line& line) {
 }
 
 bool input_stops_search() {
-    if (!input_pending()) return false;
-    if (examine_search_input(judge_search_line, false) == search_news::ends) {
-        running.ended_by_input = !running.moved_now;
-        // The end of the input ends the run.
-        if (running.ended_by_input && !running.ended_by_line) running.ended_by_change = true;
+    while (input_pending()) {
+        const search_news news = examine_search_input(judge_search_line, false);
+        if (news == search_news::none) break;
+        if (news == search_news::event) {
+            take_expected_move();
+            continue;
+        }
+        note_search_ended();
+        return true;
     }
-    return running.ended_by_input || running.moved_now;
+    return false;
 }
 
 }  // namespace
@@ -134,17 +138,26 @@ line_use judge_search_line(const input_line& line) {
     line_use use = line_use::later;
     if (line.too_long) {
         // The loop refuses it: the engine's search (and a hint's) lets it wait.
-        use = kind == search_kind::analysis ? line_use::ends_search_kept : line_use::later;
+        use = kind == search_kind::engine_move || kind == search_kind::hint ? line_use::later
+                                                                            : line_use::ends_search_kept;
     } else if (const std::string word = first_word(line.text); word.empty()) {
         use = line_use::dropped;
     } else if (kind == search_kind::analysis) {
         use = judge_analysis_line(word, line);
+    } else if (kind == search_kind::ponder) {
+        use = judge_ponder_line(word, line);
     } else {
         use = judge_thinking_line(word, line);
     }
     if (use == line_use::later || use == line_use::ends_search_kept) ++running.lines_kept;
     running.ended_by_line = use == line_use::ends_search_kept;
     return use;
+}
+
+void note_search_ended() {
+    running.ended_by_input = !running.moved_now;
+    // The end of the input ends the run.
+    if (running.ended_by_input && !running.ended_by_line) running.ended_by_change = true;
 }
 
 void run_search(search_kind kind, const go_request& request) {
@@ -171,6 +184,13 @@ void print_hint(const move_rec& move) {
     if (!no_move(move)) write_line("Hint: " + coordinate_text(move));
 }
 
+void play_engine_move(std::int64_t thinking_ms) {
+    const move_rec reply = expected_reply(move_to_play());
+    play_searched_move(true);
+    charge_engine_move(thinking_ms);
+    expect_reply(reply);
+}
+
 bool looks_like_move(const std::string& word) {
     return word.size() >= 2 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '0' && word[1] <= '9';
 }
@@ -185,8 +205,7 @@ bool protocol2_engine_turn() {
     }
     run_search(search_kind::engine_move, clock_request(true));
     if (running.ended_by_input) return true;
-    play_searched_move(true);
-    charge_engine_move(running.duration_ms);
+    play_engine_move(running.duration_ms);
     return false;
 }
 

@@ -93,12 +93,7 @@ TEST(Xboard2Game, QuitAndTheEndOfTheInputEndAThinkingEngineAtOnce) {
         SCOPED_TRACE(by_quit ? "quit" : "end of input");
         engine_session engine;
         start_thinking(engine);
-        const double sent = seconds_now();
-        if (by_quit) engine.send("quit");
-        else engine.close_input();
-        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
-        EXPECT_LT(seconds_now() - sent, 0.100);
-        EXPECT_EQ(engine.error_output(), "");
+        end_while_searching(engine, by_quit);
     }
 }
 
