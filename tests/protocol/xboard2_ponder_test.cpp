@@ -51,7 +51,7 @@ std::vector<std::string> without_thinking(const std::vector<std::string>& lines)
     return kept;
 }
 
-// The thinking lines among `lines`, and the move that follows them.
+// What the engine writes up to its next move: the thinking lines, and the move.
 struct search_seen {
     std::vector<thinking_line> thinking;
     std::string move;
