@@ -5,6 +5,7 @@
 #include "frontend/common/input.h"
 #include "strong/search_thread.h"
 #include "strong/threads.h"
+#include "frontend/frontend.h"
 
 namespace {
 
@@ -69,6 +70,11 @@ void choose_style(search_style chosen) {
     if (chosen == style) return;
     style = chosen;
     forget_earlier_searches();
+}
+
+std::string engine_name() {
+    const std::string name = std::string(ENGINE_NAME) + " " + ENGINE_VERSION;
+    return style == search_style::classic ? name : name + " " + style_name(style);
 }
 
 void make_table_resident() {

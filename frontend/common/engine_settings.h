@@ -1,9 +1,10 @@
 // The settings both protocols offer that reach into the search: the table's size,
-// an empty table or a fresh start, the playing style; and the table's pages made resident when an
-// interface waits for the engine to be ready.
+// an empty table or a fresh start, the playing style and the name that shows it; and
+// the table's pages made resident when an interface waits for the engine to be ready.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "search/search.h"
 
@@ -24,6 +25,11 @@ void forget_earlier_searches();
 // A change of style forgets the earlier searches, so that a search after it is the
 // chosen style's search in a fresh process; choosing the style in play changes nothing.
 void choose_style(search_style chosen);
+
+// The engine's name as both protocols give it ("myname", "id name"): its name and
+// version, and the style's name after them when it is not the Classic style, so that
+// games and tournament tables tell the styles apart ("rookery 1.1 Strong").
+std::string engine_name();
 
 // Makes the table's pages resident, so that no timed search pays for their first
 // touch: once for each table, at the first "isready" (UCI) or "ping" (xboard) after

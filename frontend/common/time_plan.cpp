@@ -110,6 +110,11 @@ search_plan plan_search(const go_request& request, int colour_to_move) {
     return plan;
 }
 
+search_plan plan_from(const search_plan& plan, std::int64_t start_ms) {
+    const auto from_start = [start_ms](std::int64_t limit) { return limit == NO_TIME_LIMIT ? limit : start_ms + limit; };
+    return {plan.depth, plan.nodes, from_start(plan.start_limit), from_start(plan.stop_limit)};
+}
+
 void search_under_plan(const search_plan& plan, bool (*input_ends)(), iteration_report report) {
     max_depth = plan.depth;
     max_time = 1 << 25;  // the whole-second clock is the version-1 xboard loop's; this search polls

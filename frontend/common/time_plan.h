@@ -53,6 +53,10 @@ constexpr std::int64_t MOVE_TIME_MARGIN_MS = 3;
 
 // The plan for the style in play.
 search_plan plan_search(const go_request& request, int colour_to_move);
+// A plan whose time limits count from `start_ms` into a search already running (a
+// ponder search whose prediction came true then), its depth and node limits as they
+// are.
+search_plan plan_from(const search_plan& plan, std::int64_t start_ms);
 
 // After each completed depth: whether the search begins another, `elapsed`
 // milliseconds after its start, the depth's best line beginning with `best` and

@@ -6,7 +6,6 @@
 #include "frontend/common/search_report.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"
-#include "strong/search_thread.h"
 
 namespace {
 
@@ -50,33 +49,11 @@ void remember_line(const pv_line& line) {
     for (int i = 0; i < last_line.length; ++i) take_back();
 }
 
-// The reply the search expects to `best`, or no move: the second move of the line the
-// search stands by or of the last depth's best line, when either begins with `best`;
-// else the table's move in the position after `best`; else the move after `best` in
-// the remembered line, where it was played in this position. Not necessarily legal.
-move_rec expected_reply(const move_rec& best) {
-    // Row 0 is the line the search stands by when it begins with the move played (a
-    // search cut off before its depth recorded a line leaves only that move there).
-    const pv_line row = pv_line_from_row(0);
-    if (row.length >= 2 && same_move(row.moves[0], best)) return row.moves[1];
-    if (pv_line_count > 0 && pv_lines[0].length >= 2 && same_move(pv_lines[0].moves[0], best)) return pv_lines[0].moves[1];
-    return move_rec{};
-}
-
 // Whether `reply` is a legal move after `best`.
 bool legal_after(const move_rec& best, const move_rec& reply) {
     if (no_move(reply)) return false;
     const move_rec pair[2] = {best, reply};
     return legal_part(pair, 2).size() == 2;
-}
-
-// The Strong table's move in the position after `best` (the Classic table keeps no
-// moves).
-move_rec table_reply(const move_rec& best) {
-    if (style != search_style::strong || !make_move(best)) return move_rec{};
-    const move_rec stored = strong::table_move(game);
-    take_back();
-    return stored;
 }
 
 move_rec remembered_reply(const move_rec& best) {
@@ -116,8 +93,10 @@ void report_depth(int depth, std::int64_t elapsed) {
     if (pv_line_count > 0) remember_line(pv_lines[0]);
 }
 
+// The reply the search expects (its lines' or the table's), else the move after
+// `best` in the remembered line, where it was played in this position.
 std::string ponder_text(const move_rec& best) {
-    for (const move_rec& reply : {expected_reply(best), table_reply(best), remembered_reply(best)})
+    for (const move_rec& reply : {expected_reply(best), remembered_reply(best)})
         if (legal_after(best, reply)) return " ponder " + coordinate_text(reply);
     return "";
 }

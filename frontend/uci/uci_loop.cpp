@@ -12,7 +12,7 @@
 namespace {
 
 void identify() {
-    write_line(std::string("id name ") + ENGINE_NAME + " " + ENGINE_VERSION);
+    write_line("id name " + engine_name());
     write_line(std::string("id author ") + ENGINE_AUTHOR);
     list_options();
     write_line("uciok");

@@ -3,8 +3,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "display/util.h"
+#include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
 #include "frontend/frontend.h"
 #include "frontend/xboard/protocol2.h"
@@ -165,11 +167,30 @@ bool handle_common_command(const char* word, const char* line) {
     return false;
 }
 
+namespace {
+
+// The refusal of a position: in version 1 the bare popup line; protocol 2 names the
+// position refused, its text as it came (the blanks before it are skipped already)
+// without the blanks after it, so that a GUI can tell which of its positions the
+// line answers (PyChess stops its hint analyser with an empty board, and shows the
+// user every refusal that does not name that board).
+void refuse_position(const char* text) {
+    if (mode != MODE_XBOARD_PROTOCOL2) {
+        std::fputs(illegal_position, stdout);
+        return;
+    }
+    std::string fen = text;
+    fen.erase(fen.find_last_not_of(" \t\r\v\f\n") + 1);
+    write_line(fen.empty() ? "tellusererror Illegal position" : "tellusererror Illegal position: " + shown(fen, 100));
+}
+
+}  // namespace
+
 // A position the engine cannot play is refused whole: the previous one stays, and
 // the engine neither moves nor accepts moves until a position it can play arrives.
 void set_position(const char* text) {
     if (!read_playable_position(text)) {
-        std::fputs(illegal_position, stdout);
+        refuse_position(text);
         engine_side = NO_SIDE;
         position_refused = true;
         refresh_root_moves();

@@ -37,7 +37,7 @@ bool engine_may_search() {
     return true;
 }
 
-void play_searched_move() {
+void play_searched_move(bool lower_case_promotion) {
     const move_rec chosen = move_to_play();
     if (no_move(chosen) || !make_move(chosen)) {
         engine_side = NO_SIDE;
@@ -46,7 +46,7 @@ void play_searched_move() {
     }
     char text[6];
     text[4] = '\0';
-    move_text(chosen, false, text);
+    move_text(chosen, lower_case_promotion, text);
     std::printf("move %s\n", text);
     refresh_root_moves();
     print_result();
@@ -55,7 +55,7 @@ void play_searched_move() {
 void engine_turn() {
     if (!engine_may_search()) return;
     think();
-    play_searched_move();
+    play_searched_move(false);
 }
 
 void go_command() { engine_side = side; }

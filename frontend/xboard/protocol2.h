@@ -21,6 +21,9 @@ void protocol2_main();
 
 // "pong N" for the words of "ping N".
 void pong(const std::vector<std::string>& words);
+// Whether a line's first word is a command accepted with nothing to do ("computer",
+// "name X", "random", "draw", ...).
+bool is_accepted_without_effect(const std::string& word);
 
 // ---- Features and options (protocol2_features.cpp) ------------------------------------
 
@@ -59,20 +62,39 @@ void charge_engine_move(std::int64_t elapsed_ms);
 extern bool thinking_output;
 // Set while in analysis mode ("analyze" to "exit").
 extern bool analysing;
+// Set by "hard", cleared by "easy": the engine ponders, thinking on the opponent's
+// time about the reply it expects.
+extern bool pondering_on;
 
 // Whether a word could be meant as a move in coordinate notation ("e2e4", "e9e4").
 bool looks_like_move(const std::string& word);
-// Whether a line's first word ends the engine's own search without its move, for the
-// loop to handle first (a move, "force", "new", "result", "quit", ...); anything else
-// that arrives then waits for the move, "?" excepted, which ends it with the move.
-bool interrupts_thinking(const std::string& word);
 
 // The engine's turn: a search under the clock, then its move; true, with no move
-// made, when input that the loop must handle first ("force", "new", "quit", ...)
-// ended the search.
+// made, when input that the loop must handle first ended the search: a move the
+// position allows, "force", "new", "quit", ... (and the end of the input). The other
+// lines that arrive meanwhile wait for the move, "?" excepted, which ends the search
+// with it; once a "ping" has arrived, every line after it waits too ("quit" and "?"
+// excepted), so that the pong follows the move.
 bool protocol2_engine_turn();
+// Whether the engine is to ponder now: pondering is on, the engine plays the side not
+// to move, and the position is the one its last move left, with a reply it expects.
+bool ponder_due();
+// Ponders: makes the expected reply and searches the position after it with no time
+// limit (its thinking lines written under "post"), answering at once "ping", "time",
+// "otim", "post", "nopost", "hint" (the expected reply) and the lines that change
+// nothing. When the expected move comes the search goes on as the engine's own, under
+// its clock from then, and ends with its move, as protocol2_engine_turn's does; false
+// then. Any other line ends it, the expected reply taken back, for the loop to handle
+// first: true (also when input ended the engine's own search after the expected move;
+// that move then stands).
+bool protocol2_ponder();
+// The input lines the last search kept for the loop, in order: when input ended it,
+// these are handled before the engine thinks again, the line that ended it last.
+int lines_kept_by_search();
 // "hint": the move the engine would play, found by a search under the clock of the
-// side to move (in analysis: the best move of the analysis so far).
+// side to move (in analysis: the best move of the analysis so far). Its search takes
+// the input as the engine's does; a line that changes the position (a move the
+// position allows, "new", "undo", ...) makes the hint stale, and none is named.
 void protocol2_hint();
 // Analyses the position until input arrives that the loop must handle or the
 // deepening has nothing left to do; true when input ended it (it has then not

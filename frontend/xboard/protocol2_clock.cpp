@@ -20,6 +20,11 @@ constexpr std::int64_t MAX_CLOCK_MS = std::int64_t{1} << 50;
 
 // Before any "level", "st" or "time": the version-1 loop's ten seconds a move.
 constexpr std::int64_t DEFAULT_MOVE_TIME_MS = 10000;
+// A fixed time a move keeps this much (at most a tenth of it) beside Move Overhead:
+// the GUI's flag falls at the very time given, and the move's way to it through a
+// busy machine takes a few milliseconds, with no overhead at all more than the
+// search's own margin leaves.
+constexpr std::int64_t FIXED_MOVE_TIME_RESERVE_MS = 30;
 
 enum class control_kind { none, level, per_move };
 
@@ -141,9 +146,10 @@ go_request clock_request(bool engine_clock) {
     if (depth_limit) request.depth = *depth_limit;
     const std::optional<std::int64_t>& clock = engine_clock ? engine_clock_ms : opponent_clock_ms;
     if (control == control_kind::per_move || (control == control_kind::none && !clock)) {
-        // At most the time per move, the way to the interface included.
+        // At most the time per move, the way to the interface and a reserve included.
         const std::int64_t limit = control == control_kind::per_move ? move_time_ms : DEFAULT_MOVE_TIME_MS;
-        request.move_time = std::max<std::int64_t>(limit - move_overhead_ms, 0);
+        const std::int64_t reserve = std::min(limit / 10, FIXED_MOVE_TIME_RESERVE_MS);
+        request.move_time = std::max<std::int64_t>(limit - move_overhead_ms - reserve, 0);
         return request;
     }
     request.time[side] = *clock;

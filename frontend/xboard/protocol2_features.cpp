@@ -5,7 +5,6 @@
 #include "frontend/common/engine_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/time_plan.h"
-#include "frontend/frontend.h"
 #include "frontend/xboard/protocol2.h"
 #include "search/search.h"
 #include "strong/threads.h"
@@ -48,7 +47,7 @@ void set_move_overhead(const std::string& value, const std::string& command) {
 // the threads to search with (smp: "cores") and the options, and needs neither the
 // colour commands, draw offers nor signals.
 void announce_features() {
-    write_line(std::string("feature myname=\"") + ENGINE_NAME + " " + ENGINE_VERSION + "\" variants=\"normal\"");
+    write_line("feature myname=\"" + engine_name() + "\" variants=\"normal\"");
     write_line("feature setboard=1 ping=1 analyze=1 playother=1 usermove=1 san=0 colors=0 time=1 draw=0");
     write_line("feature sigint=0 sigterm=0 reuse=1 memory=1 smp=1 nps=0 pause=0");
     write_line(std::string("feature option=\"Style -combo ") + (style == search_style::classic ? "*" : "") +

@@ -56,17 +56,6 @@ std::string from_first_word(const std::string& text) {
 
 void bad_values(const std::string& text) { write_line("Error (bad values): " + shown(from_first_word(text), 60)); }
 
-// Commands accepted with nothing to do: pondering, a random mode, the opponent's
-// name and rating, the server, draw offers (declined by silence) and the
-// handshake's replies.
-bool is_accepted_without_effect(const std::string& word) {
-    static const char* const words[] = {"xboard", "accepted", "rejected", "random", "hard", "easy",
-                                        "computer", "name",   "rating",   "ics",    "draw", "?"};
-    for (const char* accepted : words)
-        if (word == accepted) return true;
-    return false;
-}
-
 // Handles one line; false on "quit".
 bool handle(const input_line& line) {
     if (line.too_long) {
@@ -83,7 +72,8 @@ bool handle(const input_line& line) {
     }
     if (word.empty() || is_accepted_without_effect(word)) return true;
     const std::vector<std::string> words = words_of(text);
-    if (word == "protover") announce_features();
+    if (word == "hard" || word == "easy") pondering_on = word == "hard";
+    else if (word == "protover") announce_features();
     else if (word == "ping") ping_command(words);
     else if (word == "new") new_command();
     else if (word == "usermove") {
@@ -112,12 +102,13 @@ bool handle(const input_line& line) {
         if (analysing) leave_analysis();
     } else if (word == ".") {
         if (analysing) analysis_status();
-    } else if (word == "playother") {
+    } else if (word == "playother" || word == "go") {
         if (analysing) leave_analysis();
-        if (!position_refused) engine_side = 1 - side;
-    } else if (word == "go") {
-        if (analysing) leave_analysis();
-        go_command();
+        if (word == "go") go_command();
+        else if (!position_refused) engine_side = 1 - side;
+        // A game already over (a position set up mated or stalemated) is answered with
+        // its result, as the move that ended it would have been.
+        if (!position_refused) print_result();
     } else {
         const std::string command = from_first_word(text);
         if (!handle_common_command(word.c_str(), command.c_str()))
@@ -128,6 +119,16 @@ bool handle(const input_line& line) {
 }
 
 }  // namespace
+
+// A random mode, the opponent's name and rating, the server, draw offers (declined
+// by silence), the handshake's replies and "?" away from a search.
+bool is_accepted_without_effect(const std::string& word) {
+    static const char* const words[] = {"xboard", "accepted", "rejected", "random", "computer",
+                                        "name",   "rating",   "ics",      "draw",   "?"};
+    for (const char* accepted : words)
+        if (word == accepted) return true;
+    return false;
+}
 
 void pong(const std::vector<std::string>& words) {
     write_line("pong" + (words.size() > 1 ? " " + shown(words[1], 40) : std::string()));
@@ -146,10 +147,10 @@ void protocol2_main() {
     refresh_root_moves();
     start_input_reader();
     input_line line;
-    // Set when a line ended the engine's search: the lines queued before it, which
-    // waited for the move, and then that line are handled before the engine's turn
-    // comes again.
-    bool interrupted = false;
+    // When input ended the engine's search: the lines it kept, which waited for the
+    // move, and last the line that ended it, still to be handled before the engine's
+    // turn comes again.
+    int lines_first = 0;
     for (;;) {
         // While an "edit" block is open its lines set up the position: neither
         // analysis nor the engine's search may take them (analysis would answer the
@@ -157,13 +158,16 @@ void protocol2_main() {
         // or that has nothing left to do, goes on with the next line.
         if (!edit_block_open()) {
             if (analysing && analysis_pending) analysis_pending = analyse_position();
-            else if (!analysing && side == engine_side && !interrupted) {
-                interrupted = protocol2_engine_turn();
-                if (!interrupted) continue;
+            else if (!analysing && side == engine_side && lines_first == 0) {
+                if (!protocol2_engine_turn()) continue;
+                lines_first = lines_kept_by_search();
+            } else if (lines_first == 0 && ponder_due()) {
+                if (!protocol2_ponder()) continue;
+                lines_first = lines_kept_by_search();
             }
         }
         if (!take_input_line(line)) break;
-        if (!line.too_long && interrupts_thinking(first_word(line.text))) interrupted = false;
+        if (lines_first > 0) --lines_first;
         const position_identity before = current_position();
         if (!handle(line)) break;
         if (analysing && !(current_position() == before)) analysis_pending = true;

@@ -1,50 +1,31 @@
-// The protocol-2 searches: the engine's move under the clock, a hint, and analysis;
-// the input that reaches them while they run, and their thinking output.
+// The protocol-2 searches: the engine's move under the clock and a hint, and the
+// machinery they share with pondering and analysis: the search run under a plan, the
+// input that reaches it while it runs, and its thinking output.
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
 #include "frontend/common/search_report.h"
 #include "frontend/xboard/protocol2.h"
+#include "frontend/xboard/protocol2_running_search.h"
 #include "frontend/xboard/xboard.h"
 #include "search/search.h"
 
 bool thinking_output = true;
 bool analysing = false;
+running_search running;
 
 namespace {
 
-enum class search_kind { engine_move, hint, analysis };
-
-// The running (or last) search: what it is for, its plan, the depths it completed,
-// the game ply of its root and how it ended.
-search_kind running = search_kind::engine_move;
-search_plan plan;
-int completed_depth = 0;
-int root_hply = 0;
-bool ended_by_input = false;  // a line the loop must handle, or the end of the input
-bool moved_now = false;       // "?"
-bool searching = false;
-std::int64_t search_duration_ms = 0;  // once it has ended
-
-// The legal moves of the root, for the analysis status line.
-move_rec root_moves[MAX_MOVES_PER_PLY];
-int root_move_count = 0;
-
 void count_root_moves() {
-    root_move_count = 0;
+    running.root_move_count = 0;
     for (int i = first_move[0]; i < first_move[1]; ++i) {
         if (!make_move(move_list[i])) continue;
         take_back();
-        root_moves[root_move_count++] = move_list[i];
+        running.root_moves[running.root_move_count++] = move_list[i];
     }
-}
-
-bool is_root_move(const move_rec& move) {
-    for (int i = 0; i < root_move_count; ++i)
-        if (same_move(root_moves[i], move)) return true;
-    return false;
 }
 
 // The protocol's score: centipawns, or 100000 + N for the side that mates in N moves
@@ -56,99 +37,165 @@ int protocol_score(int score) {
     return score;
 }
 
-std::int64_t elapsed_ms() { return milliseconds() - search_started_ms; }
-
 // "ply score time nodes pv": time in centiseconds, the depth's best line in
-// coordinate notation as far as it is legal.
+// coordinate notation as far as it is legal. A hint's search writes none, analysis
+// always, the others under "post".
 bool report_iteration(int depth, int score) {
-    completed_depth = depth;
-    if (running == search_kind::analysis || (running == search_kind::engine_move && thinking_output)) {
+    running.completed_depth = depth;
+    const bool analysis = running.kind == search_kind::analysis;
+    if (analysis || (running.kind != search_kind::hint && thinking_output)) {
         char counts[80];
         std::snprintf(counts, sizeof counts, "%3d %6d %6" PRId64 " %9" PRIu64, depth, protocol_score(score),
-                      elapsed_ms() / 10, nodes);
+                      search_elapsed_ms() / 10, nodes);
         write_line(counts + coordinate_line(pv_lines[0].moves, pv_lines[0].length));
     }
-    return running == search_kind::analysis || begin_another_depth(plan, elapsed_ms(), score, pv_lines[0].moves[0]);
+    return analysis || begin_another_depth(running.plan, search_elapsed_ms(), score, pv_lines[0].moves[0]);
+}
+
+// Whether a line ("usermove e2e4" or "e2e4") plays a legal move of the root.
+bool plays_root_move(const std::vector<std::string>& words) {
+    if (words.empty()) return false;
+    const std::string& text = words[0] == "usermove" && words.size() > 1 ? words[1] : words[0];
+    if (!well_formed_move(text)) return false;
+    for (int i = 0; i < running.root_move_count; ++i)
+        if (coordinate_text(running.root_moves[i]) == text) return true;
+    return false;
+}
+
+// The lines besides the moves that change the game without the engine's move: the
+// search ends for them, and the loop handles them first. Of these, the ones that
+// change the position make a hint stale.
+bool interrupts_thinking(const std::string& word) {
+    static const char* const words[] = {"new",  "force",  "result", "setboard", "edit",      "undo",
+                                        "remove", "white", "black",  "go",       "playother", "analyze",
+                                        "exit",   "protover"};
+    for (const char* interrupting : words)
+        if (word == interrupting) return true;
+    return false;
+}
+
+bool changes_position(const std::string& word) {
+    static const char* const words[] = {"new", "setboard", "edit", "undo", "remove", "white", "black"};
+    for (const char* changing : words)
+        if (word == changing) return true;
+    return false;
+}
+
+// The engine's search (and a hint's) stops for "?" with its move, and for "quit"; for
+// a move the position allows and the other lines that change the game without the
+// move, unless a ping waits for the move; and lets the rest wait, a move the position
+// does not allow among them (it changes nothing, and is refused in its turn).
+line_use judge_thinking_line(const std::string& word, const input_line& line) {
+    if (word == "?") {
+        running.moved_now = true;
+        return line_use::ends_search;
+    }
+    if (word == "quit") {
+        running.ended_by_change = true;
+        return line_use::ends_search_kept;
+    }
+    if (running.ping_waits) return line_use::later;
+    if (word == "ping") {
+        running.ping_waits = true;
+        return line_use::later;
+    }
+    if (word == "usermove" || looks_like_move(word)) {
+        if (!plays_root_move(words_of(line.text))) return line_use::later;
+        running.ended_by_change = true;
+        return line_use::ends_search_kept;
+    }
+    if (!interrupts_thinking(word)) return line_use::later;
+    running.ended_by_change = changes_position(word);
+    return line_use::ends_search_kept;
+}
+
+bool input_stops_search() {
+    while (input_pending()) {
+        const search_news news = examine_search_input(judge_search_line, false);
+        if (news == search_news::none) break;
+        if (news == search_news::event) {
+            take_expected_move();
+            continue;
+        }
+        note_search_ended();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::int64_t search_elapsed_ms() { return milliseconds() - search_started_ms; }
+
+bool is_root_move(const move_rec& move) {
+    for (int i = 0; i < running.root_move_count; ++i)
+        if (same_move(running.root_moves[i], move)) return true;
+    return false;
+}
+
+line_use judge_search_line(const input_line& line) {
+    const search_kind kind = running.kind;
+    line_use use = line_use::later;
+    if (line.too_long) {
+        // The loop refuses it: the engine's search (and a hint's) lets it wait.
+        use = kind == search_kind::engine_move || kind == search_kind::hint ? line_use::later
+                                                                            : line_use::ends_search_kept;
+    } else if (const std::string word = first_word(line.text); word.empty()) {
+        use = line_use::dropped;
+    } else if (kind == search_kind::analysis) {
+        use = judge_analysis_line(word, line);
+    } else if (kind == search_kind::ponder) {
+        use = judge_ponder_line(word, line);
+    } else {
+        use = judge_thinking_line(word, line);
+    }
+    if (use == line_use::later || use == line_use::ends_search_kept) ++running.lines_kept;
+    running.ended_by_line = use == line_use::ends_search_kept;
+    return use;
+}
+
+void note_search_ended() {
+    running.ended_by_input = !running.moved_now;
+    // The end of the input ends the run.
+    if (running.ended_by_input && !running.ended_by_line) running.ended_by_change = true;
+}
+
+void run_search(search_kind kind, const go_request& request) {
+    running.kind = kind;
+    running.completed_depth = 0;
+    running.ended_by_input = false;
+    running.moved_now = false;
+    running.ended_by_change = false;
+    running.ping_waits = false;
+    running.lines_kept = 0;
+    running.ended_by_line = false;
+    running.root_hply = hply;
+    begin_search_input();
+    refresh_root_moves();
+    count_root_moves();
+    running.plan = plan_search(request, side);
+    running.searching = true;
+    search_under_plan(running.plan, input_stops_search, report_iteration);
+    running.searching = false;
+    running.duration_ms = search_elapsed_ms();
 }
 
 void print_hint(const move_rec& move) {
     if (!no_move(move)) write_line("Hint: " + coordinate_text(move));
 }
 
-// Analysis answers ".", "ping" and "hint" as it runs and stops for anything else;
-// the engine's search (and a hint's) stops for "?" with its move, for the lines
-// that change the game without it, and lets the rest wait.
-line_use judge_line(const input_line& line) {
-    if (line.too_long) return running == search_kind::analysis ? line_use::ends_search_kept : line_use::later;
-    const std::string word = first_word(line.text);
-    if (word.empty()) return line_use::dropped;
-    if (running == search_kind::analysis) {
-        if (word == ".") {
-            analysis_status();
-            return line_use::dropped;
-        }
-        if (word == "ping") {
-            pong(words_of(line.text));
-            return line_use::dropped;
-        }
-        if (word == "hint") {
-            print_hint(pv[0][0]);
-            return line_use::dropped;
-        }
-        return line_use::ends_search_kept;
-    }
-    if (word == "?") {
-        moved_now = true;
-        return line_use::ends_search;
-    }
-    return interrupts_thinking(word) ? line_use::ends_search_kept : line_use::later;
-}
-
-bool input_stops_search() {
-    if (!input_pending()) return false;
-    if (examine_search_input(judge_line, false) == search_news::ends) ended_by_input = !moved_now;
-    return ended_by_input || moved_now;
-}
-
-void run_search(search_kind kind, const go_request& request) {
-    running = kind;
-    completed_depth = 0;
-    ended_by_input = false;
-    moved_now = false;
-    root_hply = hply;
-    begin_search_input();
-    refresh_root_moves();
-    count_root_moves();
-    plan = plan_search(request, side);
-    searching = true;
-    search_under_plan(plan, input_stops_search, report_iteration);
-    searching = false;
-    search_duration_ms = elapsed_ms();
-}
-
-// Nothing searched in the position yet: no hint, and a status line without figures.
-void forget_last_search() {
-    clear_pv();
-    nodes = 0;
-    completed_depth = 0;
-    root_move_count = 0;
-    search_duration_ms = 0;
-}
-
-}  // namespace
-
-bool interrupts_thinking(const std::string& word) {
-    static const char* const words[] = {"quit",   "new",   "force",     "result",  "setboard", "edit",
-                                        "undo",   "remove", "white",    "black",   "go",       "playother",
-                                        "analyze", "exit", "usermove", "protover"};
-    for (const char* interrupting : words)
-        if (word == interrupting) return true;
-    return looks_like_move(word);
+void play_engine_move(std::int64_t thinking_ms) {
+    const move_rec reply = expected_reply(move_to_play());
+    play_searched_move(true);
+    charge_engine_move(thinking_ms);
+    expect_reply(reply);
 }
 
 bool looks_like_move(const std::string& word) {
     return word.size() >= 2 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '0' && word[1] <= '9';
 }
+
+int lines_kept_by_search() { return running.lines_kept; }
 
 bool protocol2_engine_turn() {
     if (!engine_may_search()) return false;
@@ -157,9 +204,8 @@ bool protocol2_engine_turn() {
         return false;
     }
     run_search(search_kind::engine_move, clock_request(true));
-    if (ended_by_input) return true;
-    play_searched_move();
-    charge_engine_move(search_duration_ms);
+    if (running.ended_by_input) return true;
+    play_engine_move(running.duration_ms);
     return false;
 }
 
@@ -173,45 +219,7 @@ void protocol2_hint() {
     const move_rec hint = move_to_play();
     // The search reorders the root list; put it back in generation order.
     refresh_root_moves();
-    // Input that changes the game (a move, "new") has made the hint stale.
-    if (!ended_by_input) print_hint(hint);
-}
-
-bool analyse_position() {
-    // A position with no move to analyse (mated, stalemated or refused) keeps nothing
-    // of the one analysed before it.
-    if (position_refused || !has_legal_move()) {
-        forget_last_search();
-        return false;
-    }
-    go_request request;
-    request.infinite = true;
-    run_search(search_kind::analysis, request);
-    refresh_root_moves();
-    return ended_by_input;
-}
-
-// While the search runs, the move being searched at the root is the first of the
-// history after the root's, and the ply-0 list holds the root moves, those searched
-// at this depth before it. Once it has ended, the figures are its last.
-void analysis_status() {
-    const std::int64_t centiseconds = (searching ? elapsed_ms() : search_duration_ms) / 10;
-    int left = searching ? root_move_count : 0;
-    std::string current;
-    if (searching && ply > 0 && hply > root_hply) {
-        const hist_rec& made = move_hist_list[root_hply];
-        for (int i = first_move[0]; i < first_move[1]; ++i) {
-            const move_rec& move = move_list[i];
-            if (!is_root_move(move)) continue;
-            --left;
-            if (move.from == made.from && move.to == made.to && move.promote == made.promote) {
-                current = " " + coordinate_text(move);
-                break;
-            }
-        }
-    }
-    char counts[80];
-    std::snprintf(counts, sizeof counts, "stat01: %" PRId64 " %" PRIu64 " %d %d %d", centiseconds, nodes,
-                  searching ? completed_depth + 1 : completed_depth, left, root_move_count);
-    write_line(counts + current);
+    // Input that changes the position (a move, "new") has made the hint stale; a
+    // line that leaves it ("force", "go") has it named now, from the search so far.
+    if (!running.ended_by_change) print_hint(hint);
 }

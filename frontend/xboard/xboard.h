@@ -20,8 +20,9 @@ bool game_has_room();
 
 // Makes the position a FEN text describes the game position, with an empty history
 // and the ply-0 moves generated, as "setboard" does. A position the engine cannot
-// play is refused whole with "tellusererror Illegal position": the previous one
-// stays, the engine loses its colour and position_refused is set.
+// play is refused whole with "tellusererror Illegal position" (in protocol 2 with
+// ": " and the text refused after it): the previous one stays, the engine loses its
+// colour and position_refused is set.
 void set_position(const char* text);
 
 // ---- Commands both protocol versions share ------------------------------------------
@@ -63,8 +64,10 @@ void engine_turn();
 // Whether the engine may search for a move of its own; when not, it stops playing.
 bool engine_may_search();
 // After a search: plays and announces the move it chose, and the result line when
-// the game is over; with no move to play, the engine stops playing.
-void play_searched_move();
+// the game is over; with no move to play, the engine stops playing. Version 1 writes
+// a promotion to a White piece in capitals ("move e7e8Q"), protocol 2 every promotion
+// in lower case (`lower_case_promotion`: "move e7e8q"), as its clients read it.
+void play_searched_move(bool lower_case_promotion);
 
 void go_command();
 void hint_command();

@@ -75,8 +75,10 @@ std::vector<std::string> without_timing(const std::vector<std::string>& lines) {
 TEST(UciOptions, TheHandshakeListsTheOptions) {
     EXPECT_EQ(uci_exchange({}), UCI_HANDSHAKE);
     std::vector<std::string> strong = UCI_HANDSHAKE;
-    for (auto& line : strong)
+    for (auto& line : strong) {
+        if (starts_with(line, "id name ")) line = "id name rookery 1.1 Strong";
         if (starts_with(line, "option name Style ")) line = "option name Style type combo default Strong var Classic var Strong";
+    }
     EXPECT_EQ(uci_exchange({}, ENGINE_TIMEOUT, {"--style", "strong"}), strong);
 }
 

@@ -43,6 +43,20 @@ TEST(UciProtocol, OnlyAFirstCommandUciChoosesIt) {
     }
 }
 
+// The name says the style: "id name rookery 1.1 Strong" once the Strong style is
+// chosen, on the command line or by the option before "uci" is sent again; the
+// Classic style's name stays "rookery 1.1".
+TEST(UciProtocol, TheNameSaysTheStyle) {
+    const auto names = [](const std::vector<std::string>& arguments, const std::string& script) {
+        return lines_starting(split_lines(run_engine(arguments, "uci\n" + script + "quit\n", ENGINE_TIMEOUT).out),
+                              "id name ");
+    };
+    EXPECT_EQ(names({"--style", "strong"}, ""), std::vector<std::string>{"id name rookery 1.1 Strong"});
+    EXPECT_EQ(names({"--style", "classic"}, ""), std::vector<std::string>{"id name rookery 1.1"});
+    EXPECT_EQ(names({}, "setoption name Style value Strong\nuci\nsetoption name Style value Classic\nuci\n"),
+              (std::vector<std::string>{"id name rookery 1.1", "id name rookery 1.1 Strong", "id name rookery 1.1"}));
+}
+
 // Commands that only answer or are accepted silently, and the one info string line
 // for an option the engine does not offer and for a command it does not know.
 TEST(UciProtocol, AnswersAndSilentCommands) {

@@ -176,7 +176,8 @@ TEST(Xboard2Analysis, APositionWithNothingToAnalyseKeepsNothingOfTheLast) {
     engine.send("setboard k7/8/1K6/8/8/8/8/7R w - - 0 1");
     ASSERT_TRUE(read_until_mate_in_one(engine, ENGINE_TIMEOUT));
     EXPECT_EQ(exchange(engine, {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "hint", "."}),
-              (std::vector<std::string>{"tellusererror Illegal position", "stat01: 0 0 0 0 0"}));
+              (std::vector<std::string>{"tellusererror Illegal position: 8/8/8/8/8/8/8/8 w - - 0 1",
+                                        "stat01: 0 0 0 0 0"}));
     end_analysis(engine);
 }
 

@@ -106,9 +106,10 @@ TEST(Xboard2Clock, AFixedTimePerMoveIsKept) {
     double taken = think_ms(engine, {"time 100000", "otim 100000", "usermove e2e4"});
     EXPECT_GE(taken, 900);
     EXPECT_LE(taken, 1000);
-    // The engine plans to answer 3 ms before the 600 ms left; the reply's way through
-    // a loaded machine (what the overhead is for) may take a few more, and the bound
-    // still lies far below the 987 ms of the 10 ms overhead above.
+    // The engine plans to answer 33 ms before the 600 ms left (its margin and the
+    // reserve of a time per move); the reply's way through a loaded machine (what the
+    // overhead is for) may take a few more, and the bound still lies far below the
+    // 957 ms of the 10 ms overhead above.
     exchange(engine, {"option Move Overhead=400"});
     taken = think_ms(engine, {"time 100000", "otim 100000", "usermove d2d4"});
     EXPECT_GE(taken, 500);
@@ -132,6 +133,20 @@ TEST(Xboard2Clock, TheFirstMoveOfAFreshEngineKeepsAShortFixedTime) {
         EXPECT_LE(taken, 300);
         quit_protocol2(engine);
     }
+}
+
+// A time per move keeps a reserve of its own beside Move Overhead: with no overhead
+// at all the move still arrives a few tens of milliseconds before the GUI's flag. It
+// used to come 3 ms before it (997 ms for "st 1"), and xboard called the flag.
+TEST(Xboard2Clock, AFixedTimePerMoveKeepsAReserveWithoutMoveOverhead) {
+    engine_session engine;
+    start_protocol2(engine);
+    exchange(engine, {"new", "st 1", "nopost", "option Move Overhead=0"});
+    const double taken = think_ms(engine, {"usermove e2e4"});
+    std::printf("st 1 with no move overhead: %.1f ms\n", taken);
+    EXPECT_GE(taken, 900);
+    EXPECT_LE(taken, 985);
+    quit_protocol2(engine);
 }
 
 // The fastest controls, whole games against the clock: the flag never falls, and

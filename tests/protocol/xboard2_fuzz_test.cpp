@@ -89,7 +89,7 @@ public:
 bool is_protocol2_line(const std::string& line) {
     static const std::regex kinds(
         R"((feature .*)|((move |Hint: )[a-h][1-8][a-h][1-8][qrbn]?)|(pong.*)|(Illegal move: .*)|)"
-        R"((Error \([a-z ]+\): .*)|(tellusererror Illegal position)|(telluser .*)|)"
+        R"((Error \([a-z ]+\): .*)|(tellusererror Illegal position(: .*)?)|(telluser .*)|)"
         R"((1-0 \{White mates\})|(0-1 \{Black mates\})|(1/2-1/2 \{Stalemate\})|)"
         R"((stat01: \d+ \d+ \d+ \d+ \d+( [a-h][1-8][a-h][1-8][qrbn]?)?)|)"
         R"(([pnbrqkPNBRQK.]{8})|(en passant at [a-h][36])|)");

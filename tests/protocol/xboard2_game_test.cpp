@@ -3,6 +3,7 @@
 // the protocol's mate scores, and "setboard" with the FEN's own castling rights and
 // en-passant square.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protocol/xboard2_support.h"
@@ -92,12 +93,7 @@ TEST(Xboard2Game, QuitAndTheEndOfTheInputEndAThinkingEngineAtOnce) {
         SCOPED_TRACE(by_quit ? "quit" : "end of input");
         engine_session engine;
         start_thinking(engine);
-        const double sent = seconds_now();
-        if (by_quit) engine.send("quit");
-        else engine.close_input();
-        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
-        EXPECT_LT(seconds_now() - sent, 0.100);
-        EXPECT_EQ(engine.error_output(), "");
+        end_while_searching(engine, by_quit);
     }
 }
 
@@ -175,6 +171,60 @@ TEST(Xboard2Game, TheEnginesMateEndsTheGame) {
     quit_protocol2(engine);
 }
 
+// A finished game set up by "setboard", mated or stalemated with either side to
+// move: "go" and "playother" answer with the result line that the same position
+// reached by a move draws, once, and the engine plays on no further. It used to write
+// nothing at all, and a client waiting for the engine's answer hung.
+TEST(Xboard2Game, GoOrPlayotherInAFinishedGameAnswersWithTheResult) {
+    struct finished_case {
+        std::string fen;
+        std::string result;
+    };
+    const std::vector<finished_case> cases = {
+        {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "1-0 {White mates}"},
+        {"6k1/5ppp/8/8/8/8/5PPP/r5K1 w - - 0 1", "0-1 {Black mates}"},
+        {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "1/2-1/2 {Stalemate}"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string starts : {"go", "playother"}) {
+            SCOPED_TRACE(c.fen + ", " + starts);
+            engine_session engine;
+            start_protocol2(engine);
+            EXPECT_EQ(exchange(engine, {"new", "force", "setboard " + c.fen, starts}), std::vector<std::string>{c.result});
+            EXPECT_EQ(exchange(engine, {}), std::vector<std::string>{});
+            quit_protocol2(engine);
+        }
+    }
+    // The same position reached by the opponent's move: the line once, after the move.
+    engine_session engine;
+    start_protocol2(engine);
+    EXPECT_EQ(exchange(engine, {"new", "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "usermove a1a8"}),
+              std::vector<std::string>{"1-0 {White mates}"});
+    EXPECT_EQ(exchange(engine, {"go"}), std::vector<std::string>{"1-0 {White mates}"});
+    quit_protocol2(engine);
+}
+
+// Protocol 2 writes a promotion's piece in lower case, as the protocol's
+// documentation and every client write it (it used to write White's in capitals);
+// the version-1 loop keeps its capitals for White, every byte as before.
+TEST(Xboard2Game, PromotionsAreWrittenInLowerCase) {
+    const std::string white_promotes = "setboard 8/2P5/8/8/8/8/8/k6K w - - 0 1";
+    const std::string black_promotes = "setboard K7/8/8/8/8/8/2p5/7k b - - 0 1";
+    for (const auto& [position, move] :
+         std::vector<std::pair<std::string, std::string>>{{white_promotes, "move c7c8q"}, {black_promotes, "move c2c1q"}}) {
+        SCOPED_TRACE(position);
+        // The ping waits for the move ("quit" while the engine thinks would end it
+        // without one).
+        engine_session engine;
+        start_protocol2(engine);
+        const std::vector<std::string> answers = exchange(engine, {"new", "force", position, "sd 3", "nopost", "go"});
+        EXPECT_EQ(answers, std::vector<std::string>{move});
+        quit_protocol2(engine);
+    }
+    const engine_run version1 = run_engine({}, "new\nforce\n" + white_promotes + "\nsd 3\ngo\nquit\n", ENGINE_TIMEOUT);
+    EXPECT_EQ(announced_moves(version1.out), std::vector<std::string>{"c7c8Q"});
+}
+
 // The position's own castling rights and en-passant square, not the ones its kings,
 // rooks and pawns would allow: kings and rooks at home with no right to castle, and a
 // pawn beside a double-stepped one with no en-passant square.
@@ -215,6 +265,25 @@ TEST(Xboard2Game, SetboardKeepsTheFensCastlingRightsAndEnPassantSquare) {
 TEST(Xboard2Game, ARefusedPositionRefusesMovesUntilTheNextPosition) {
     EXPECT_EQ(protocol2_script("new\nsetboard 8/8/8/8/8/8/8/4K3 w - - 0 1\nusermove e2e4\ngo\nhint\nnew\nforce\n"
                                "usermove e2e4\nshow\nquit\n"),
-              ILLEGAL_POSITION + "Illegal move: e2e4\n" +
+              "tellusererror Illegal position: 8/8/8/8/8/8/8/4K3 w - - 0 1\n" + std::string("Illegal move: e2e4\n") +
                   diagram("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "e3"));
+}
+
+// The popup line names the position refused, as it was sent, so that a GUI can tell
+// which of its positions it answers: PyChess sends "exit" and an empty board to stop
+// its hint analyser, and shows the user every refusal that does not name that board.
+// Blanks around the text do not count; with no text there is nothing to name.
+TEST(Xboard2Game, TheRefusalNamesTheRefusedPosition) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "tellusererror Illegal position: 8/8/8/8/8/8/8/8 w - - 0 1"},
+        {"setboard   4k3/8/8/8/8/8/8/P3K3 w - - 0 1  ", "tellusererror Illegal position: 4k3/8/8/8/8/8/8/P3K3 w - - 0 1"},
+        {"setboard garbage\x01", "tellusererror Illegal position: garbage?"},
+        {"setboard", "tellusererror Illegal position"},
+    };
+    for (const auto& [line, refusal] : cases) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(protocol2_script("new\nexit\n" + line + "\nquit\n"), refusal + "\n");
+    }
+    // An "edit" block names the position it set up.
+    EXPECT_EQ(protocol2_script("new\nforce\nedit\n#\nKe1\n.\nquit\n"), "tellusererror Illegal position: 8/8/8/8/8/8/8/4K3 w KQkq - 0 1\n");
 }

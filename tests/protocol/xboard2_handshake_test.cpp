@@ -73,6 +73,24 @@ TEST(Xboard2Handshake, TheStyleOptionShowsTheStyleChosen) {
               "Style -combo Classic /// *Strong|Move Overhead -spin 10 0 5000|Clear Hash -button");
 }
 
+// The name says the style, so that games and tournament tables tell the styles
+// apart: "rookery 1.1" for the Classic style, "rookery 1.1 Strong" once the Strong
+// style is chosen, on the command line or by the option before the features are
+// asked for again. Both styles used to call themselves "rookery 1.1".
+TEST(Xboard2Handshake, TheNameSaysTheStyle) {
+    const auto names = [](const std::vector<std::string>& arguments, const std::string& script) {
+        const engine_run run = run_engine(arguments, PROTOCOL2_START + script + "quit\n", ENGINE_TIMEOUT);
+        std::vector<std::string> found;
+        for (const auto& line : split_lines(run.out))
+            if (starts_with(line, "feature myname=")) found.push_back(features_of({line}).at("myname"));
+        return found;
+    };
+    EXPECT_EQ(names({"--style", "strong"}, ""), std::vector<std::string>{"rookery 1.1 Strong"});
+    EXPECT_EQ(names({"--style", "classic"}, ""), std::vector<std::string>{"rookery 1.1"});
+    EXPECT_EQ(names({}, "option Style=Strong\nprotover 2\noption Style=Classic\nprotover 2\n"),
+              (std::vector<std::string>{"rookery 1.1", "rookery 1.1 Strong", "rookery 1.1"}));
+}
+
 // Without "protover 2" every byte is what it was: "protover" with no version, with
 // version 1 or with one that is no whole number of at least 2 is an unknown command
 // of the version-1 loop, which plays on as before.

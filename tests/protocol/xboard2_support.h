@@ -82,6 +82,18 @@ inline void quit_protocol2(engine_session& engine) {
     EXPECT_EQ(engine.error_output(), "");
 }
 
+// Ends a session while the engine searches, by "quit" or (`by_quit` false) by the
+// end of its input, as a GUI that goes away: a clean exit within a tenth of a second
+// and nothing on standard error.
+inline void end_while_searching(engine_session& engine, bool by_quit) {
+    const double sent = seconds_now();
+    if (by_quit) engine.send("quit");
+    else engine.close_input();
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    EXPECT_LT(seconds_now() - sent, 0.100);
+    EXPECT_EQ(engine.error_output(), "");
+}
+
 // A thinking line: "ply score time nodes pv", time in centiseconds.
 struct thinking_line {
     int depth;

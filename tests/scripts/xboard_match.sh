@@ -25,8 +25,10 @@
 #   --moves N          N moves to each control, the clock refilled after each (xboard's
 #                      -mps; default 0, the whole game in one control)
 #   --ponder           both engines think on the opponent's time (xboard's
-#                      -ponderNextMove); with --uci, polyglot passes rookery "go
-#                      ponder" and "ponderhit", and the match checks that it did
+#                      -ponderNextMove): xboard sends rookery "hard" in protocol 2, and
+#                      the match checks that it pondered and that the expected move
+#                      came; with --uci, polyglot passes rookery "go ponder" and
+#                      "ponderhit", and the match checks that it did
 #   --games N          play N games, colours alternating (default 2)
 #   --style NAME       rookery's playing style, classic (the default) or strong
 #   --keep DIR         play in DIR and keep it, pass or fail: the games
@@ -231,6 +233,9 @@ xboard_args=(
     -matchPause 3000
     -xexit -saveSettingsOnExit false
 )
+# Over protocol 2 a ponder search shows only in the thinking lines, which xboard
+# asks for ("post") when it shows the thinking.
+$ponder && ! $uci && xboard_args+=(-showThinking true)
 # A conventional control, or an increment (0 included: sudden death).
 if [ "$moves_per_control" -gt 0 ]; then
     xboard_args+=(-mps "$moves_per_control")
@@ -322,6 +327,25 @@ if ! $uci && [ -f "$debug_log" ]; then
         END { if (count > 0) printf "%d moves, %.0f ms a move on average, the longest %.0f ms", count, total / count, longest }
     ' "$debug_log")
     [ -n "$think" ] && echo "xboard_match: rookery in protocol $protocol: $think"
+fi
+
+# Over protocol 2 with pondering on: thinking lines after the engine's move, before
+# the opponent's, are a ponder search; when the opponent's move was the one expected,
+# the search goes on, and the first thinking line after that move is past depth 1.
+if $ponder && ! $uci && [ -f "$debug_log" ]; then
+    read -r ponders hits < <(awk '
+        / <first : move / { moved = 1; pondered = 0; next }
+        / <first : +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+/ {
+            if (moved && !pondered) { ponders++; pondered = 1 }
+            if (answering) { if ($4 + 0 > 1) hits++; answering = 0 }
+            next
+        }
+        / >first : usermove / { answering = moved && pondered; moved = 0; next }
+        / >first : (new|force|result|setboard)/ { moved = 0; answering = 0 }
+        END { printf "%d %d\n", ponders, hits }
+    ' "$debug_log")
+    echo "xboard_match: rookery pondered $ponders times, $hits of them on the move the opponent played"
+    [ "$hits" -gt 0 ] || failures+=("rookery pondered on no move the opponent played (in $ponders ponder searches)")
 fi
 
 # Over UCI the engine refuses a position (the game's moves) with an info string, and

@@ -111,21 +111,25 @@ TEST_F(XboardClock, MovesToGoCountTheMovesOfTheControl) {
     EXPECT_EQ(clock_request(true).moves_to_go.value_or(0), 20);
 }
 
-// "st" is the time per move, less the way to the interface, whatever the clocks;
-// "sd" limits the depth beside any control, until "new"; with no control at all a
-// move takes ten seconds.
+// "st" is the time per move, less the way to the interface and a reserve of 30 ms (a
+// tenth of a shorter time), whatever the clocks; "sd" limits the depth beside any
+// control, until "new"; with no control at all a move takes ten seconds, kept alike.
 TEST_F(XboardClock, StSdAndNoControl) {
     go_request request = clock_request(true);
-    EXPECT_EQ(request.move_time.value_or(0), 10000 - DEFAULT_MOVE_OVERHEAD_MS);
+    EXPECT_EQ(request.move_time.value_or(0), 10000 - DEFAULT_MOVE_OVERHEAD_MS - 30);
     EXPECT_FALSE(request.time[WHITE]);
 
     ASSERT_TRUE(command(st_command, "st 5"));
     clocks(100, 100);
     request = clock_request(true);
-    EXPECT_EQ(request.move_time.value_or(0), 5000 - DEFAULT_MOVE_OVERHEAD_MS);
+    EXPECT_EQ(request.move_time.value_or(0), 5000 - DEFAULT_MOVE_OVERHEAD_MS - 30);
     EXPECT_FALSE(request.time[WHITE]);
     ASSERT_TRUE(command(st_command, "st 0.5"));
-    EXPECT_EQ(clock_request(true).move_time.value_or(0), 500 - DEFAULT_MOVE_OVERHEAD_MS);
+    EXPECT_EQ(clock_request(true).move_time.value_or(0), 500 - DEFAULT_MOVE_OVERHEAD_MS - 30);
+    ASSERT_TRUE(command(st_command, "st 0.2"));
+    EXPECT_EQ(clock_request(true).move_time.value_or(0), 200 - DEFAULT_MOVE_OVERHEAD_MS - 20);
+    ASSERT_TRUE(command(st_command, "st 0.01"));
+    EXPECT_EQ(clock_request(true).move_time.value_or(-1), 0);
     for (const std::string bad : {"st", "st -1", "st x", "st 1:00"}) EXPECT_FALSE(command(st_command, bad));
 
     ASSERT_TRUE(command(sd_command, "sd 7"));

@@ -1,0 +1,82 @@
+// Protocol-2 analysis: the position searched without end until input comes, the
+// status line, and the lines answered as it runs.
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "frontend/common/root_moves.h"
+#include "frontend/common/search_report.h"
+#include "frontend/xboard/protocol2.h"
+#include "frontend/xboard/protocol2_running_search.h"
+#include "frontend/xboard/xboard.h"
+#include "search/search.h"
+
+namespace {
+
+// Nothing searched in the position yet: no hint, and a status line without figures.
+void forget_last_search() {
+    clear_pv();
+    nodes = 0;
+    running.completed_depth = 0;
+    running.root_move_count = 0;
+    running.duration_ms = 0;
+}
+
+}  // namespace
+
+// Analysis answers ".", "ping" and "hint" as it runs and stops for anything else.
+line_use judge_analysis_line(const std::string& word, const input_line& line) {
+    if (word == ".") {
+        analysis_status();
+        return line_use::dropped;
+    }
+    if (word == "ping") {
+        pong(words_of(line.text));
+        return line_use::dropped;
+    }
+    if (word == "hint") {
+        print_hint(pv[0][0]);
+        return line_use::dropped;
+    }
+    return line_use::ends_search_kept;
+}
+
+bool analyse_position() {
+    // A position with no move to analyse (mated, stalemated or refused) keeps nothing
+    // of the one analysed before it.
+    if (position_refused || !has_legal_move()) {
+        forget_last_search();
+        return false;
+    }
+    go_request request;
+    request.infinite = true;
+    run_search(search_kind::analysis, request);
+    refresh_root_moves();
+    return running.ended_by_input;
+}
+
+// While the search runs, the move being searched at the root is the first of the
+// history after the root's, and the ply-0 list holds the root moves, those searched
+// at this depth before it. Once it has ended, the figures are its last.
+void analysis_status() {
+    const bool searching = running.searching;
+    const std::int64_t centiseconds = (searching ? search_elapsed_ms() : running.duration_ms) / 10;
+    int left = searching ? running.root_move_count : 0;
+    std::string current;
+    if (searching && ply > 0 && hply > running.root_hply) {
+        const hist_rec& made = move_hist_list[running.root_hply];
+        for (int i = first_move[0]; i < first_move[1]; ++i) {
+            const move_rec& move = move_list[i];
+            if (!is_root_move(move)) continue;
+            --left;
+            if (move.from == made.from && move.to == made.to && move.promote == made.promote) {
+                current = " " + coordinate_text(move);
+                break;
+            }
+        }
+    }
+    char counts[80];
+    std::snprintf(counts, sizeof counts, "stat01: %" PRId64 " %" PRIu64 " %d %d %d", centiseconds, nodes,
+                  searching ? running.completed_depth + 1 : running.completed_depth, left, running.root_move_count);
+    write_line(counts + current);
+}
