@@ -25,10 +25,13 @@ struct position_identity {
 
 position_identity current_position() { return {hash, board_status, hply, position_refused}; }
 
-// The opponent's move, or in force mode and analysis either side's; in analysis the
-// engine announces no result, the GUI judges the game it is shown.
+// The opponent's move, or in force mode and analysis either side's. The engine
+// announces the result of a move that ends the game only while it plays a side: in
+// force mode and in analysis the GUI judges the game it is shown (and is asked for
+// the result when it sends go or playother).
 void move_command(const std::string& text) {
-    if (!play_opponent_move(find_coordinate_move(text), !analysing)) write_line("Illegal move: " + shown(text, 40));
+    const bool announce = !analysing && engine_side != NO_SIDE;
+    if (!play_opponent_move(find_coordinate_move(text), announce)) write_line("Illegal move: " + shown(text, 40));
 }
 
 void new_command() {

@@ -287,3 +287,17 @@ TEST(Xboard2Game, TheRefusalNamesTheRefusedPosition) {
     // An "edit" block names the position it set up.
     EXPECT_EQ(protocol2_script("new\nforce\nedit\n#\nKe1\n.\nquit\n"), "tellusererror Illegal position: 8/8/8/8/8/8/8/4K3 w KQkq - 0 1\n");
 }
+
+// In force mode the engine keeps the game and claims nothing: a move that mates is
+// not announced (python-chess, setting up a position for analysis, takes such a line
+// for output it cannot place), but go and playother in the finished game are answered
+// with its result.
+TEST(Xboard2Game, ForceModeAnnouncesNoResultUntilAskedToPlay) {
+    engine_session engine;
+    start_protocol2(engine);
+    EXPECT_EQ(exchange(engine, {"new", "force", "f2f3", "e7e5", "g2g4", "d8h4"}), std::vector<std::string>{});
+    EXPECT_EQ(exchange(engine, {"analyze", ".", "exit"}), std::vector<std::string>{"stat01: 0 0 0 0 0"});
+    EXPECT_EQ(exchange(engine, {"force", "go"}), std::vector<std::string>{"0-1 {Black mates}"});
+    EXPECT_EQ(exchange(engine, {"force", "playother"}), std::vector<std::string>{"0-1 {Black mates}"});
+    quit_protocol2(engine);
+}
