@@ -227,7 +227,7 @@ int evaluate() {
     add(total, piece_terms(WHITE, files, white_attacks), 1);
     add(total, piece_terms(BLACK, files, black_attacks), -1);
     total.middlegame += king_shield(WHITE) - king_shield(BLACK);
-    total.middlegame += king_danger(black_attacks) - king_danger(white_attacks);
+    total.middlegame += king_danger(white_attacks) - king_danger(black_attacks);
     add(total, weights.tempo, side == WHITE ? 1 : -1);
 
     if (phase > FULL_PHASE) phase = FULL_PHASE;

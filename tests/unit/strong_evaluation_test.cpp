@@ -115,6 +115,27 @@ TEST(StrongEvaluation, TheLoneKingBelongsOnTheEdge) {
     EXPECT_GT(strong_score("7k/8/6K1/8/8/8/8/2B2N2 w - - 0 1"), strong_score("k7/8/1K6/8/8/8/8/2B2N2 w - - 0 1"));
 }
 
+// Pieces massed on the squares around the enemy king are a danger to that king, to
+// the attacker's good: the knight, bishop and queen around Black's king (Black's one
+// attacker counts for nothing) with king-attack weights, against the same position
+// without them; and the same with the colours reversed.
+TEST(StrongEvaluation, AttacksOnTheEnemyKingCountForTheAttacker) {
+    const std::string attack = "r1b2rk1/ppq2ppp/2n1p3/6NQ/3P4/2PB4/PP3PPP/R4RK1 w - - 0 1";
+    const strong::evaluation_weights kept = strong::weights;
+    const auto scores = [](const std::string& fen) {
+        std::fill(std::begin(strong::weights.king_attack), std::end(strong::weights.king_attack), 0);
+        const int without = strong_score(fen);
+        for (int kind = strong::KNIGHT_KIND; kind <= strong::QUEEN_KIND; ++kind) strong::weights.king_attack[kind] = 10;
+        strong::weights.king_danger_limit = 1000;
+        return std::pair{without, strong_score(fen)};
+    };
+    const auto [white_without, white_with] = scores(attack);
+    const auto [black_without, black_with] = scores(mirrored(attack));
+    strong::weights = kept;
+    EXPECT_GT(white_with, white_without + 20);
+    EXPECT_GT(black_with, black_without + 20);
+}
+
 struct exchange_case {
     const char* fen;
     const char* capture;
