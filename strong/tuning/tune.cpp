@@ -405,6 +405,18 @@ int main(int argc, char** argv) {
         header.push_back("Fitted by rookery-tune to the results of the Strong style's games against itself:");
     }
     header.insert(header.end(), {figures[0], figures[1]});
+    // The games' files by name (refit.sh names each kind by its limits).
+    std::string line = "The games:";
+    for (const std::string& file : options.files) {
+        std::string name = file.substr(file.find_last_of('/') + 1);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pgn") == 0) name.resize(name.size() - 4);
+        if (line.size() + name.size() + 2 > 90) {
+            header.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + name + (&file == &options.files.back() ? "." : ",");
+    }
+    header.push_back(line);
     tuning::print_weights(header);
     return 0;
 }
