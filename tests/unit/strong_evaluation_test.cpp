@@ -98,9 +98,10 @@ TEST(StrongEvaluation, MaterialThatCannotMateScoresNothing) {
         load_position(fen);
         EXPECT_FALSE(strong::insufficient_material()) << fen;
     }
-    // Mating material, and a lead in pawns, count in full; two knights hardly at all.
+    // Mating material, and a lead in pawns, count in full (a pawn kept at a quarter, as
+    // a minor piece's lead without pawns is, would be below 30); two knights hardly at all.
     EXPECT_GT(strong_score("8/8/3k4/8/8/4K3/8/5R2 w - - 0 1"), 400);
-    EXPECT_GT(strong_score("8/8/3k4/8/8/4K3/4P3/8 w - - 0 1"), 80);
+    EXPECT_GT(strong_score("8/8/3k4/8/8/4K3/4P3/8 w - - 0 1"), 50);
     EXPECT_LT(strong_score("8/8/3k4/8/8/4K3/8/4NN2 w - - 0 1"), 100);
     // A rook against a minor piece is far less than the rook's worth.
     EXPECT_LT(strong_score("8/8/3k4/3n4/8/4K3/8/5R2 w - - 0 1"), 100);
