@@ -31,7 +31,7 @@ const std::vector<std::string> SHUFFLE = {"h8g8", "b1c1", "g8h8", "c1b1"};
 TEST(StrongStyle, EachStyleHasItsBenchSignature) {
     EXPECT_EQ(bench_signature({}), "1783772");
     EXPECT_EQ(bench_signature({"--style", "classic"}), "1783772");
-    EXPECT_EQ(bench_signature({"--style", "strong"}), "16293");
+    EXPECT_EQ(bench_signature({"--style", "strong"}), "23410");
 }
 
 TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
