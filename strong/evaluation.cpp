@@ -233,7 +233,7 @@ int evaluate(const position& pos, pawn_cache& pawn_structures) {
     add(total, piece_terms(pos, guards, WHITE, files, white_attacks), 1);
     add(total, piece_terms(pos, guards, BLACK, files, black_attacks), -1);
     total.middlegame += king_shield(pos, WHITE) - king_shield(pos, BLACK);
-    total.middlegame += king_danger(black_attacks) - king_danger(white_attacks);
+    total.middlegame += king_danger(white_attacks) - king_danger(black_attacks);
     add(total, weights.tempo, pos.side == WHITE ? 1 : -1);
 
     if (phase > FULL_PHASE) phase = FULL_PHASE;

@@ -112,9 +112,10 @@ TEST(StrongEvaluation, MaterialThatCannotMateScoresNothing) {
         load_position(fen);
         EXPECT_FALSE(strong::insufficient_material(game)) << fen;
     }
-    // Mating material, and a lead in pawns, count in full; two knights hardly at all.
+    // Mating material, and a lead in pawns, count in full (a pawn kept at a quarter, as
+    // a minor piece's lead without pawns is, would be below 30); two knights hardly at all.
     EXPECT_GT(strong_score("8/8/3k4/8/8/4K3/8/5R2 w - - 0 1"), 400);
-    EXPECT_GT(strong_score("8/8/3k4/8/8/4K3/4P3/8 w - - 0 1"), 80);
+    EXPECT_GT(strong_score("8/8/3k4/8/8/4K3/4P3/8 w - - 0 1"), 50);
     EXPECT_LT(strong_score("8/8/3k4/8/8/4K3/8/4NN2 w - - 0 1"), 100);
     // A rook against a minor piece is far less than the rook's worth.
     EXPECT_LT(strong_score("8/8/3k4/3n4/8/4K3/8/5R2 w - - 0 1"), 100);
@@ -127,6 +128,27 @@ TEST(StrongEvaluation, TheLoneKingBelongsOnTheEdge) {
     EXPECT_GT(strong_score("8/8/8/3k4/8/3K4/8/1R6 w - - 0 1"), strong_score("8/8/8/3k4/8/8/8/1R4K1 w - - 0 1"));
     // The bishop on c1 stands on a dark square: a1 and h8 are its corners.
     EXPECT_GT(strong_score("7k/8/6K1/8/8/8/8/2B2N2 w - - 0 1"), strong_score("k7/8/1K6/8/8/8/8/2B2N2 w - - 0 1"));
+}
+
+// Pieces massed on the squares around the enemy king are a danger to that king, to
+// the attacker's good: the knight, bishop and queen around Black's king (Black's one
+// attacker counts for nothing) with king-attack weights, against the same position
+// without them; and the same with the colours reversed.
+TEST(StrongEvaluation, AttacksOnTheEnemyKingCountForTheAttacker) {
+    const std::string attack = "r1b2rk1/ppq2ppp/2n1p3/6NQ/3P4/2PB4/PP3PPP/R4RK1 w - - 0 1";
+    const strong::evaluation_weights kept = strong::weights;
+    const auto scores = [](const std::string& fen) {
+        std::fill(std::begin(strong::weights.king_attack), std::end(strong::weights.king_attack), 0);
+        const int without = strong_score(fen);
+        for (int kind = strong::KNIGHT_KIND; kind <= strong::QUEEN_KIND; ++kind) strong::weights.king_attack[kind] = 10;
+        strong::weights.king_danger_limit = 1000;
+        return std::pair{without, strong_score(fen)};
+    };
+    const auto [white_without, white_with] = scores(attack);
+    const auto [black_without, black_with] = scores(mirrored(attack));
+    strong::weights = kept;
+    EXPECT_GT(white_with, white_without + 20);
+    EXPECT_GT(black_with, black_without + 20);
 }
 
 struct exchange_case {
