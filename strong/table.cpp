@@ -1,5 +1,7 @@
 #include "strong/table.h"
 
+#include "search/table_memory.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -62,39 +64,6 @@ static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
 std::uint64_t load(std::uint64_t& word) { return std::atomic_ref(word).load(std::memory_order_relaxed); }
 void save(std::uint64_t& word, std::uint64_t value) { std::atomic_ref(word).store(value, std::memory_order_relaxed); }
 
-// The table is probed at random: on ordinary 4 KiB pages nearly every probe would
-// also miss the TLB, so it lies on 2 MiB boundaries with huge pages asked for.
-constexpr std::size_t HUGE_PAGE = std::size_t{1} << 21;
-constexpr std::size_t PAGE = 4096;
-
-std::size_t in_huge_pages(std::size_t bytes) { return (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE; }
-
-// Zero-filled memory of `bytes` (whole huge pages) on a huge-page boundary, or null.
-// Nothing is touched: the pages stay the system's zero page until written.
-void* map_on_huge_pages(std::size_t bytes) {
-    void* mapped = mmap(nullptr, bytes + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return nullptr;
-    const auto head = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (head + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    // The slack before the boundary and after the table goes back.
-    if (start > head) munmap(mapped, start - head);
-    const std::uintptr_t end = start + bytes;
-    if (head + bytes + HUGE_PAGE > end) munmap(reinterpret_cast<void*>(end), head + bytes + HUGE_PAGE - end);
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
-#endif
-    return reinterpret_cast<void*>(start);
-}
-
-// A table larger than the machine's memory may still be mapped where the system
-// promises more than it has, and the engine killed once the search writes it.
-std::size_t physical_memory() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_bytes = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page_bytes <= 0) return SIZE_MAX;
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_bytes);
-}
-
 }  // namespace
 
 transposition_table::~transposition_table() { release(); }
@@ -111,7 +80,7 @@ bool transposition_table::resize(int megabytes) {
     if (megabytes < 1) return false;
     const std::size_t buckets = static_cast<std::size_t>(megabytes) * HASH_MEGABYTE / sizeof(bucket);
     const std::size_t bytes = in_huge_pages(buckets * sizeof(bucket));
-    if (bytes > physical_memory()) return false;
+    if (bytes > memory_for_replacing(mapping_, mapping_bytes_)) return false;
     void* memory = map_on_huge_pages(bytes);
     if (memory == nullptr) return false;
     release();
@@ -148,10 +117,7 @@ int transposition_table::hashfull() const {
 }
 
 void transposition_table::touch(std::size_t from, std::size_t to) {
-    // A write per page of the byte already there: no entry changes.
-    auto* bytes = static_cast<volatile unsigned char*>(mapping_);
-    to = std::min(to, mapping_bytes_);
-    for (std::size_t offset = from / PAGE * PAGE; offset < to; offset += PAGE) bytes[offset] = bytes[offset];
+    touch_pages(mapping_, from, std::min(to, mapping_bytes_));
 }
 
 table_probe transposition_table::probe(std::uint64_t key) const {

@@ -186,28 +186,32 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
 // between the two is refused in one line, the table as it was (a 24 GB machine with 21
 // GB available took 24000 MB). The table a new one replaces counts as available: it is
 // freed.
+// Both styles' tables are judged so.
 TEST(UciOptions, HashIsJudgedAgainstTheAvailableMemory) {
     const memory_gap gap;
     if (!gap.possible()) GTEST_SKIP() << "needs /proc/meminfo, 4 GB available and at most 64 GB";
-    engine_session engine;
-    begin_uci_session(engine);
-    // No isready after it: a table the engine took would stay untouched.
-    const long long between = gap.size_between();
-    EXPECT_EQ(answers_without_touching(engine, {"setoption name Hash value " + std::to_string(between)}),
-              std::vector<std::string>{"info string option Hash: no memory for " + std::to_string(between) +
-                                       " MB, the table keeps its 220 MB"});
-    answers_to(engine, {"setoption name Hash value 1000"});
-    const long long beside_the_table = meminfo_megabytes("MemAvailable") + 300;
-    const auto answers = answers_without_touching(engine, {"setoption name Hash value " + std::to_string(beside_the_table)});
-    // Unless other processes took the room meanwhile.
-    if (meminfo_megabytes("MemAvailable") + 1000 >= beside_the_table + 200) {
-        EXPECT_EQ(answers, std::vector<std::string>{}) << "the resident 1000 MB it replaces are freed";
+    for (const std::string style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        engine_session engine;
+        begin_uci_session(engine, {"setoption name Style value " + style});
+        // No isready after it: a table the engine took would stay untouched.
+        const long long between = gap.size_between();
+        EXPECT_EQ(answers_without_touching(engine, {"setoption name Hash value " + std::to_string(between)}),
+                  std::vector<std::string>{"info string option Hash: no memory for " + std::to_string(between) +
+                                           " MB, the table keeps its 220 MB"});
+        answers_to(engine, {"setoption name Hash value 1000"});
+        const long long beside_the_table = meminfo_megabytes("MemAvailable") + 300;
+        const auto answers = answers_without_touching(engine, {"setoption name Hash value " + std::to_string(beside_the_table)});
+        // Unless other processes took the room meanwhile.
+        if (meminfo_megabytes("MemAvailable") + 1000 >= beside_the_table + 200) {
+            EXPECT_EQ(answers, std::vector<std::string>{}) << "the resident 1000 MB it replaces are freed";
+        }
+        EXPECT_TRUE(answers_to(engine, {"setoption name Hash value 16"}).empty());
+        EXPECT_EQ(search_lines(engine, "position startpos", 3).size(), 4u);
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+        EXPECT_EQ(engine.error_output(), "");
     }
-    EXPECT_TRUE(answers_to(engine, {"setoption name Hash value 16"}).empty());
-    EXPECT_EQ(search_lines(engine, "position startpos", 3).size(), 4u);
-    engine.send("quit");
-    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
-    EXPECT_EQ(engine.error_output(), "");
 }
 
 // A search that no isready came before makes the table resident before it starts,
