@@ -16,7 +16,8 @@
 //     deepening.cpp       one thread's iterative deepening
 //   threads.cpp         the threads of a search (Lazy SMP) and the search's result
 //   table.h             the transposition table the threads share
-//   tuning/tune.cpp     rookery-tune, which fits the weights to the results of games
+//   table_audit.h       a count of the table's false hits, in a build made to measure them
+//   tuning/             rookery-tune, which fits the weights to the results of games
 #pragma once
 
 #include <cstdint>
