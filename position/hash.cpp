@@ -12,18 +12,6 @@ std::uint64_t ep_square_keys64[BOARD_SLOTS];
 std::uint64_t castling_keys64[16];
 std::uint64_t side_key64;
 
-namespace {
-
-// SplitMix64: each call advances the state by a constant and scrambles it.
-std::uint64_t next_key64(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-}  // namespace
-
 // Each key XORs 32 consecutive draws, the i-th shifted left by i bits.
 std::uint32_t hash_rand() {
     std::uint32_t key = 0;
@@ -45,17 +33,17 @@ void init_hash() {
         for (int kind = 0; kind < 7; ++kind) {
             piece_square_keys[7 + kind + 1][square] = hash_piece[WHITE][kind][sq64(square)];
             piece_square_keys[7 - kind - 1][square] = hash_piece[BLACK][kind][sq64(square)];
-            piece_square_keys64[7 + kind + 1][square] = next_key64(state);
-            piece_square_keys64[7 - kind - 1][square] = next_key64(state);
+            piece_square_keys64[7 + kind + 1][square] = next_splitmix64(state);
+            piece_square_keys64[7 - kind - 1][square] = next_splitmix64(state);
         }
         ep_square_keys[square] = hash_ep[sq64(square)];
-        ep_square_keys64[square] = next_key64(state);
+        ep_square_keys64[square] = next_splitmix64(state);
     }
     // No rights at all adds nothing, so that a position without them keys alike
     // however it was reached.
     castling_keys64[0] = 0;
-    for (int rights = 1; rights < 16; ++rights) castling_keys64[rights] = next_key64(state);
-    side_key64 = next_key64(state);
+    for (int rights = 1; rights < 16; ++rights) castling_keys64[rights] = next_splitmix64(state);
+    side_key64 = next_splitmix64(state);
 }
 
 void set_hash(position& pos) {

@@ -34,6 +34,15 @@ extern std::uint64_t side_key64;
 inline std::uint64_t piece_key64(int code, int square) { return piece_square_keys64[code + 7][square]; }
 inline std::uint64_t ep_key64(int square) { return ep_square_keys64[square]; }
 
+// SplitMix64: advances `state` by a constant and returns it scrambled; the same
+// sequence for the same seed on every machine. The 64-bit keys are drawn from it.
+inline std::uint64_t next_splitmix64(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 // Draws every key, the same in every run: the 32-bit ones from the C library's
 // generator seeded with 0, the 64-bit ones from a generator of their own, so that
 // neither changes the other's.

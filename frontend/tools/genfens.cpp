@@ -34,15 +34,10 @@ constexpr int JUDGING_HASH_MEGABYTES = 4;
 constexpr int MAX_TRIES = 10000;
 constexpr int MAX_OPENINGS = 999999999;
 
-// SplitMix64: a whole 64-bit seed, and the same sequence for it on every machine.
+// A whole 64-bit seed, and the same sequence for it on every machine.
 struct random_source {
     std::uint64_t state;
-    std::uint64_t next() {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
+    std::uint64_t next() { return next_splitmix64(state); }
     // A number in [0, count), count > 0.
     int below(int count) { return static_cast<int>(next() % static_cast<std::uint64_t>(count)); }
 };
