@@ -228,13 +228,15 @@ TEST(Xboard2Ponder, AGameWithPonderingOn) {
         left_ms -= static_cast<long long>((seconds_now() - started) * 1000);
         ASSERT_GT(left_ms, 0) << "the flag fell at move " << move + 1;
         left_ms += 100;
+        // Nothing to ponder on when the engine's line stopped at its move (a depth
+        // cut off on a loaded machine): the opponent then plays its own move.
         const std::string expected = expected_move(engine);
-        if (expected.empty()) break;  // nothing to ponder on: the game is over, or nearly
         ASSERT_EQ(exchange(opponent, {"usermove " + answer->substr(5)}), std::vector<std::string>{});
         std::string reply = expected;
-        if (move % 2 == 1) {
+        if (move % 2 == 1 || expected.empty()) {
             // Its pong follows its move; "force" then keeps it from playing on.
             const std::vector<std::string> own = exchange(opponent, {"go"});
+            if (expected.empty() && (own.size() != 1 || own[0].rfind("move ", 0) != 0)) break;  // the game is over
             ASSERT_EQ(own.size(), 1u);
             reply = own[0].substr(5);
             exchange(opponent, {"force"});
