@@ -97,7 +97,7 @@ void search_thread::order_moves(std::uint16_t table_move, bool captures_only) {
     }
 }
 
-void search_thread::remember_refutation(const move_rec& move, int depth) {
+void search_thread::remember_refutation(const move_rec& move, int depth, const std::int32_t* tried, int tried_count) {
     const int ply = pos.ply;
     if (!same_move(move, killers[ply][0])) {
         killers[ply][1] = killers[ply][0];
@@ -106,11 +106,10 @@ void search_thread::remember_refutation(const move_rec& move, int depth) {
     const int bonus = depth * depth < HISTORY_LIMIT / 4 ? depth * depth : HISTORY_LIMIT / 4;
     auto& side_history = history[pos.side];
     add_history(side_history[sq64(move.from)][sq64(move.to)], bonus);
-    // The quiet moves tried before it failed to refute the node.
-    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
-        const move_rec& tried = move_list[i];
-        if (same_move(tried, move)) break;
-        if (is_quiet(tried)) add_history(side_history[sq64(tried.from)][sq64(tried.to)], -bonus);
+    // The quiet moves searched before it failed to refute the node.
+    for (int k = 0; k < tried_count; ++k) {
+        const move_rec& failed = move_list[tried[k]];
+        add_history(side_history[sq64(failed.from)][sq64(failed.to)], -bonus);
     }
 }
 

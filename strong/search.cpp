@@ -193,6 +193,10 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
     const bool prune_quiet = !pv_node && !checked && depth <= FUTILITY_DEPTH && !is_mate_score(alpha);
     const bool futile = prune_quiet && static_score + FUTILITY_MARGIN * depth <= alpha;
     int legal = 0;
+    // The quiet moves searched here, by their index in the move stack (the ones pruned
+    // or illegal are not), which a refutation's history penalty strikes.
+    std::int32_t quiets_searched[MAX_MOVES_PER_PLY];
+    int quiet_count = 0;
     table_bound bound = BOUND_UPPER;
     move_rec best{};
     for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
@@ -223,9 +227,10 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
         }
         take_back(pos);
 
+        if (value < beta && quiet) quiets_searched[quiet_count++] = i;
         if (value <= alpha) continue;
         if (value >= beta) {
-            if (quiet) remember_refutation(move, depth);
+            if (quiet) remember_refutation(move, depth, quiets_searched, quiet_count);
             // The root keeps the move that beat its window, to play if time runs out.
             if (ply == 0) {
                 record_pv(ply, move);

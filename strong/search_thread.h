@@ -154,9 +154,9 @@ struct search_thread {
     void order_moves(std::uint16_t table_move, bool captures_only);
     bool is_quiet(const move_rec& move) const;
     // A quiet move refuted the node: it becomes a killer, and the history rewards it
-    // and punishes the quiet moves searched before it (`tried` of them, from the
-    // ply's first).
-    void remember_refutation(const move_rec& move, int depth);
+    // and punishes the quiet moves searched before it, `tried_count` of them at the
+    // indices `tried` of the move stack (none pruned or illegal).
+    void remember_refutation(const move_rec& move, int depth, const std::int32_t* tried, int tried_count);
     void clear_move_order();
 
     // ---- Draws (draw_rules.cpp).
