@@ -4,6 +4,7 @@
 // check extension, reverse futility pruning and a null move, futility and late-move
 // pruning near the leaves, and late quiet moves searched shallower.
 #include <algorithm>
+#include <cmath>
 
 #include "strong/search_thread.h"
 #include "strong/table_audit.h"
@@ -126,15 +127,31 @@ constexpr int FUTILITY_DEPTH = 3;
 constexpr int FUTILITY_MARGIN = 120;
 constexpr int late_move_limit(int depth) { return 3 + depth * depth; }
 
-// Late move reductions: quiet moves after the first few, at this depth or more.
+// Late move reductions: quiet moves after the first few, at this depth or more, by
+// plies that grow with the logarithms of both the depth left and the move's number,
+// one less in a principal-variation node and fewer for a move the history likes.
 constexpr int REDUCTION_DEPTH = 3;
 constexpr int REDUCTION_AFTER = 3;
+constexpr int REDUCTION_TABLE_SIZE = 64;
 
-int reduction(int depth, int legal, bool pv_node) {
-    int plies = 1;
-    if (legal > 8 && depth >= 6) ++plies;
-    if (!pv_node && legal > 16 && depth >= 8) ++plies;
-    return plies;
+struct reduction_table {
+    std::int8_t plies[REDUCTION_TABLE_SIZE][REDUCTION_TABLE_SIZE];
+    reduction_table() {
+        for (int depth = 0; depth < REDUCTION_TABLE_SIZE; ++depth)
+            for (int number = 0; number < REDUCTION_TABLE_SIZE; ++number)
+                plies[depth][number] = depth == 0 || number == 0
+                                           ? 0
+                                           : static_cast<std::int8_t>(0.7 + std::log(depth) * std::log(number) / 2.2);
+    }
+};
+const reduction_table reductions;
+
+int reduction(int depth, int legal, bool pv_node, int history_score) {
+    int plies = reductions.plies[std::min(depth, REDUCTION_TABLE_SIZE - 1)][std::min(legal, REDUCTION_TABLE_SIZE - 1)];
+    if (pv_node) --plies;
+    plies -= history_score / 6000;
+    // At least one ply, and the move keeps at least one ply of search of its own.
+    return std::clamp(plies, 1, std::max(1, depth - 2));
 }
 
 }  // namespace
@@ -220,7 +237,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             int reduced = 0;
             if (depth >= REDUCTION_DEPTH && legal > REDUCTION_AFTER && quiet && !checked && !gives_check &&
                 move.score < KILLER_ORDER)
-                reduced = reduction(depth, legal, pv_node);
+                reduced = reduction(depth, legal, pv_node, history[pos.side ^ 1][sq64(move.from)][sq64(move.to)]);
             value = -search(depth - 1 - reduced, -alpha - 1, -alpha, true);
             if (value > alpha && reduced > 0) value = -search(depth - 1, -alpha - 1, -alpha, true);
             if (value > alpha && value < beta) value = -search(depth - 1, -beta, -alpha, true);
