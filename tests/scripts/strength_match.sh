@@ -8,7 +8,12 @@
 # Usage: strength_match.sh [OPTION]... [ENGINE_BINARY]
 #   --games N          games per match, an even number (default 100)
 #   --tc TC            fastchess's time control (default 10+0.1)
-#   --elo "E1 E2 ..."  stockfish's UCI_Elo for each match against it (default 2000)
+#   --elo "E1 E2 ..."  stockfish's UCI_Elo for each match against it (default 2000;
+#                      "" for none)
+#   --others "N ..."   matches against other engines from Debian, by package name:
+#                      gnuchess, glaurung, toga2, ethereal-chess (GNU Chess without
+#                      its own book)
+#   --hash MB          every engine's Hash (default: each engine's own)
 #   --no-classic       leave the match against the Classic style out
 #   --concurrency N    games played at once (default 4: eight cores, two engines a game)
 #   --pgn DIR          keep each match's games in DIR (default: a temporary directory)
@@ -29,6 +34,8 @@ games=100
 time_control=10+0.1
 elos=2000
 classic=true
+others=""
+hash=""
 concurrency=4
 pgn_dir=""
 while [ "$#" -gt 0 ]; do
@@ -42,8 +49,16 @@ while [ "$#" -gt 0 ]; do
         time_control=$2
         shift 2 ;;
     --elo)
-        [[ "${2:-}" =~ ^[0-9\ ]+$ ]] || usage_error "--elo needs numbers"
+        [[ "${2-x}" =~ ^[0-9\ ]*$ ]] || usage_error "--elo needs numbers"
         elos=$2
+        shift 2 ;;
+    --others)
+        [[ "${2-x}" =~ ^[a-z0-9\ -]*$ ]] || usage_error "--others needs package names"
+        others=$2
+        shift 2 ;;
+    --hash)
+        [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage_error "--hash needs a number"
+        hash=$2
         shift 2 ;;
     --no-classic)
         classic=false
@@ -70,7 +85,18 @@ engine=$(absolute_program "${1:-$project/build/rookery}") || usage_error "no eng
 fastchess=$(find_fastchess "$project") || usage_error "fastchess not found"
 openings=$project/../shared/data/openings-8ply.epd
 [ -r "$openings" ] || usage_error "no openings at $openings"
-stockfish=$(find_tool stockfish) || usage_error "stockfish not found (Debian package stockfish)"
+stockfish=""
+if [ -n "${elos// /}" ]; then
+    stockfish=$(find_tool stockfish) || usage_error "stockfish not found (Debian package stockfish)"
+fi
+for other in $others; do
+    case $other in
+    gnuchess | glaurung | toga2 | ethereal-chess) find_tool "$other" >/dev/null || usage_error "$other not found (Debian package $other)" ;;
+    *) usage_error "no match known against '$other'" ;;
+    esac
+done
+each_hash=()
+[ -z "$hash" ] || each_hash=(option.Hash="$hash")
 
 if [ -z "$pgn_dir" ]; then
     pgn_dir=$(mktemp -d "${TMPDIR:-/tmp}/strength_match.XXXXXX")
@@ -88,7 +114,7 @@ play() {
     (cd "$pgn_dir" && "$fastchess" \
         -engine cmd="$engine" name=strong args="--style strong" \
         -engine "$@" \
-        -each tc="$time_control" -rounds $((games / 2)) -games 2 -repeat -concurrency "$concurrency" \
+        -each tc="$time_control" "${each_hash[@]}" -rounds $((games / 2)) -games 2 -repeat -concurrency "$concurrency" \
         -openings file="$openings" format=epd order=random \
         -pgnout file="$pgn_dir/$label.pgn") >"$log" 2>&1
     local score elo
@@ -108,6 +134,13 @@ fi
 for elo in $elos; do
     play "strong-v-stockfish-$elo" cmd="$stockfish" name="stockfish-$elo" \
         option.UCI_LimitStrength=true option.UCI_Elo="$elo" || status=1
+done
+for other in $others; do
+    program=$(find_tool "$other")
+    case $other in
+    gnuchess) play strong-v-gnuchess cmd="$program" args=-u name=gnuchess option.OwnBook=false || status=1 ;;
+    *) play "strong-v-$other" cmd="$program" name="$other" || status=1 ;;
+    esac
 done
 echo "games in $pgn_dir"
 exit "$status"
