@@ -22,10 +22,18 @@ std::string bench_signature(const std::vector<std::string>& style_arguments) {
     return match[1];
 }
 
-// Far behind, Black can only take a draw: its king's step back to g8 gives a
-// position of the game again.
+// Far behind, Black can only take a draw: once the game has been through the
+// shuffle twice, its king's step back to g8 gives a position of the game for the
+// third time. After one shuffle White could still step out of the repetition.
 constexpr char BEHIND_FEN[] = "7k/8/8/8/8/8/8/KR1Q4 b - - 0 1";
 const std::vector<std::string> SHUFFLE = {"h8g8", "b1c1", "g8h8", "c1b1"};
+
+// The game's moves: the shuffle `times` times over.
+std::vector<std::string> shuffled(int times) {
+    std::vector<std::string> moves;
+    for (int i = 0; i < times; ++i) moves.insert(moves.end(), SHUFFLE.begin(), SHUFFLE.end());
+    return moves;
+}
 
 // The longest line the Strong search has room for.
 constexpr long long STRONG_LINE_PLIES = 128;
@@ -39,14 +47,14 @@ TEST(StrongStyle, EachStyleHasItsBenchSignature) {
 }
 
 TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
-    std::string moves;
-    for (const auto& move : SHUFFLE) moves += " " + move;
     engine_session engine({"--style", "strong"});
     engine.send("uci");
     ASSERT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
-    for (const bool with_history : {false, true}) {
-        SCOPED_TRACE(with_history ? "with the game's moves" : "from the position alone");
-        engine.send(std::string("position fen ") + BEHIND_FEN + (with_history ? " moves" + moves : ""));
+    for (const int shuffles : {0, 1, 2}) {
+        SCOPED_TRACE(std::to_string(shuffles) + " shuffles in the game");
+        std::string moves;
+        for (const auto& move : shuffled(shuffles)) moves += " " + move;
+        engine.send(std::string("position fen ") + BEHIND_FEN + (shuffles > 0 ? " moves" + moves : ""));
         engine.send("go depth 5");
         std::string last_info;
         const auto best = engine.read_until(
@@ -56,7 +64,7 @@ TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
             },
             ENGINE_TIMEOUT);
         ASSERT_TRUE(best);
-        if (with_history) {
+        if (shuffles == 2) {
             EXPECT_EQ(bestmove_of(*best), "h8g8") << *best;
             EXPECT_NE(last_info.find(" score cp 0 "), std::string::npos) << last_info;
         } else {
@@ -69,7 +77,7 @@ TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
 
 TEST(StrongStyle, TheXboardGamesMovesMakeARepetitionADraw) {
     std::string script = std::string("force\nsetboard ") + BEHIND_FEN + "\n";
-    for (const auto& move : SHUFFLE) script += move + "\n";
+    for (const auto& move : shuffled(2)) script += move + "\n";
     script += "sd 5\ngo\nquit\n";
     const engine_run run = run_engine({"--style", "strong"}, script, ENGINE_TIMEOUT);
     EXPECT_EQ(run.exit_status, 0);
