@@ -1,7 +1,7 @@
-// The Strong style through the real binary: each style's benchmark signature, and
-// the game's moves reaching its search in both protocols, so that a repetition of
-// the game is known for the draw it is, and the fifty-move rule at the end of the
-// line.
+// The Strong style through the real binary: each style's benchmark signature, the
+// game's moves reaching its search in both protocols, so that a repetition of the
+// game is known for the draw it is, a mate seen by the capture search, and the
+// fifty-move rule at the end of the line.
 #include <string>
 #include <vector>
 
@@ -43,7 +43,7 @@ constexpr long long STRONG_LINE_PLIES = 128;
 TEST(StrongStyle, EachStyleHasItsBenchSignature) {
     EXPECT_EQ(bench_signature({}), "1783772");
     EXPECT_EQ(bench_signature({"--style", "classic"}), "1783772");
-    EXPECT_EQ(bench_signature({"--style", "strong"}), "23410");
+    EXPECT_EQ(bench_signature({"--style", "strong"}), "15638");
 }
 
 TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
@@ -89,6 +89,21 @@ TEST(StrongStyle, TheXboardGamesMovesMakeARepetitionADraw) {
     ASSERT_EQ(std::sscanf(last_search_line.c_str(), "%d %d", &depth, &score), 2) << run.out;
     EXPECT_EQ(depth, 5);
     EXPECT_EQ(score, 0) << last_search_line;
+}
+
+// At the first depth, the knight's move is searched alone and Black's replies are
+// left to the capture search: Rxd1 takes the rook with check, and the king, boxed in
+// by its own pawns, has no evasion. The capture search sees the mate instead of
+// standing pat on a rook for a knight.
+TEST(StrongStyle, TheCaptureSearchSeesAMateByACaptureWithCheck) {
+    const auto lines = uci_exchange({"position fen 3r2k1/5ppp/8/8/8/N7/5PPP/3R2K1 w - - 0 1",
+                                     "go depth 1 searchmoves a3b5"},
+                                    ENGINE_TIMEOUT, {"--style", "strong"});
+    const auto infos = lines_starting(lines, "info depth 1 ");
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NE(infos[0].find(" score mate -1 "), std::string::npos) << infos[0];
+    EXPECT_NE(infos[0].find(" pv a3b5 d8d1"), std::string::npos) << infos[0];
+    EXPECT_EQ(best_moves(lines), std::vector<std::string>{"a3b5"});
 }
 
 // Lines that run long with the fifty-move count at 100 and the side to move in
