@@ -194,6 +194,20 @@ TEST_F(StrongSearch, MaterialThatCannotMateIsADrawAtEveryDepth) {
     }
 }
 
+// Searches the game position to `depth` or until `limit` nodes, as UCI's "go nodes"
+// does; 1 in `done` tells a search cut off.
+void think_with_node_limit(std::uint64_t limit, int depth) {
+    mode = MODE_UCI;
+    stop_limit_ms = NO_TIME_LIMIT;
+    input_ends_search = nullptr;
+    node_limit = limit;
+    search_started_ms = milliseconds();
+    arm_search_limits();
+    think_to_depth(depth);
+    next_poll = NO_POLL;
+    node_limit = NO_NODE_LIMIT;
+}
+
 // The search is cut off by a node limit at many points of its tree, null moves and
 // re-searches among them: every time the position comes back exactly, and a move
 // that the search vouches for is left to play.
@@ -203,22 +217,37 @@ TEST_F(StrongSearch, ASearchCutOffAnywhereGivesThePositionBack) {
         load_position(fen);
         play_game_move(std::string(fen) == MIDDLEGAME_FEN ? "a1b2" : "e1f1");
         const std::string before = position_signature();
-        mode = MODE_UCI;
-        stop_limit_ms = NO_TIME_LIMIT;
-        input_ends_search = nullptr;
         for (std::uint64_t limit = 37; limit < 40000; limit = limit * 5 / 4 + 11) {
-            node_limit = limit;
-            search_started_ms = milliseconds();
-            arm_search_limits();
-            think_to_depth(12);
-            next_poll = NO_POLL;
+            think_with_node_limit(limit, 12);
             ASSERT_EQ(done, 1) << "limit " << limit;
             ASSERT_EQ(position_signature(), before) << "limit " << limit;
             check_position_invariants();
             const move_rec chosen = move_to_play();
             ASSERT_FALSE(is_no_move(chosen));
         }
-        node_limit = NO_NODE_LIMIT;
+    }
+}
+
+// Two bishops mate at the sixth depth, where the depths before scored the position
+// some 900 centipawns: the aspiration window fails high and is widened. Cut off at
+// every node count of the search, the score of the move it would play is a score an
+// evaluation reaches or a mate, never a widened window's bound of thousands of
+// centipawns.
+TEST_F(StrongSearch, ACutOffScoreIsNeverAWidenedWindowsBound) {
+    // A small table, cleared before every search so that each is the whole search
+    // cut off.
+    ASSERT_TRUE(strong::shared_table.resize(1));
+    load_position("8/8/7B/8/8/8/4B3/k2K4 w - - 0 1");
+    const std::vector<search_line> whole = think_to_depth(6);
+    ASSERT_EQ(whole.size(), 6u);
+    ASSERT_LT(whole[4].score, MATE_THRESHOLD) << whole[4].raw;
+    ASSERT_GT(whole[5].score, MATE_THRESHOLD) << whole[5].raw;
+    for (std::uint64_t limit = 1; limit <= whole.back().nodes; ++limit) {
+        strong::clear_search_state();
+        think_with_node_limit(limit, 6);
+        if (done != 1) continue;
+        EXPECT_TRUE(root_score > MATE_THRESHOLD || (root_score > -2000 && root_score < 2000))
+            << "limit " << limit << ": " << root_score;
     }
 }
 
