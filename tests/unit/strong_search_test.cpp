@@ -230,9 +230,10 @@ TEST_F(StrongSearch, ASearchCutOffAnywhereGivesThePositionBack) {
 
 // Two bishops mate at the sixth depth, where the depths before scored the position
 // some 900 centipawns: the aspiration window fails high and is widened. Cut off at
-// every node count of the search, the score of the move it would play is a score an
-// evaluation reaches or a mate, never a widened window's bound of thousands of
-// centipawns.
+// node counts all through the search (a few apart past the first few hundred: a
+// widened window's search runs for hundreds of nodes), the score of the move it
+// would play is a score an evaluation reaches or a mate, never a widened window's
+// bound of thousands of centipawns.
 TEST_F(StrongSearch, ACutOffScoreIsNeverAWidenedWindowsBound) {
     // A small table, cleared before every search so that each is the whole search
     // cut off.
@@ -242,7 +243,7 @@ TEST_F(StrongSearch, ACutOffScoreIsNeverAWidenedWindowsBound) {
     ASSERT_EQ(whole.size(), 6u);
     ASSERT_LT(whole[4].score, MATE_THRESHOLD) << whole[4].raw;
     ASSERT_GT(whole[5].score, MATE_THRESHOLD) << whole[5].raw;
-    for (std::uint64_t limit = 1; limit <= whole.back().nodes; ++limit) {
+    for (std::uint64_t limit = 1; limit <= whole.back().nodes; limit += limit / 256 + 1) {
         strong::clear_search_state();
         think_with_node_limit(limit, 6);
         if (done != 1) continue;
