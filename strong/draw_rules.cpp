@@ -1,6 +1,6 @@
 // Draws by the rules along the searched line: a position repeated since the last
-// capture or pawn move, counting the game's moves before the root; the fifty-move
-// rule; material that cannot mate.
+// capture or pawn move (once within the line, or for the third time counting the
+// game's moves before the root); the fifty-move rule; material that cannot mate.
 #include "strong/search_thread.h"
 
 namespace strong {
@@ -11,13 +11,22 @@ namespace {
 constexpr std::int32_t CLOCK_CAP = 1 << 20;
 constexpr std::int32_t FIFTY_MOVE_PLIES = 100;
 
-// Whether the position repeats one at an even distance back in the history, within
-// the plies since the last capture, pawn move or null move. The records hold the
-// positions before their moves, with their keys, which tell castling rights apart.
+// Whether the position is drawn by repetition, looking back at even distances within
+// the plies since the last capture, pawn move or null move. An earlier occurrence
+// inside the searched line (at the root or after it) draws at once: the side that
+// repeated can repeat again. Occurrences in the game before the root draw only at
+// the third occurrence, as the rules count them, so that a line does not count on a
+// repetition the opponent may still step out of. The records hold the positions
+// before their moves, with their keys, which tell castling rights and en-passant
+// squares apart; no null move lies within the reach, so the record `back` plies back
+// is the line's position at ply - back.
 bool repeated(const position& pos, int reach) {
     if (reach > pos.hply) reach = pos.hply;
-    for (int back = 2; back <= reach; back += 2)
-        if (pos.history[pos.hply - back].key == pos.key) return true;
+    int before_root = 0;
+    for (int back = 2; back <= reach; back += 2) {
+        if (pos.history[pos.hply - back].key != pos.key) continue;
+        if (back <= pos.ply || ++before_root == 2) return true;
+    }
     return false;
 }
 

@@ -1,7 +1,8 @@
 // The Strong style's capture search: the side to move may stand pat on its static
 // score, or try captures and promotions, best victims first; captures that lose
 // material on the exchange, and those that cannot bring the score up to alpha even
-// with a margin, are left out.
+// with a margin, are left out. A side in check may not stand pat: it tries every
+// evasion, ordered as the main search orders its moves, and is mated without one.
 #include "strong/search_thread.h"
 
 namespace strong {
@@ -20,21 +21,30 @@ int search_thread::quiescence(int alpha, int beta) {
     pv_length[ply] = ply;
     if (line_is_full()) return evaluate();
 
-    const int stand_pat = evaluate();
-    if (stand_pat >= beta) return beta;
-    if (stand_pat > alpha) alpha = stand_pat;
-
-    generate_captures();
-    order_moves(0, true);
+    const bool checked = side_to_move_in_check(pos);
+    int stand_pat = 0;
+    if (checked) {
+        generate_moves();
+    } else {
+        stand_pat = evaluate();
+        if (stand_pat >= beta) return beta;
+        if (stand_pat > alpha) alpha = stand_pat;
+        generate_captures();
+    }
+    order_moves(0, !checked);
+    int legal = 0;
     for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
         pick(i);
         const move_rec move = move_list[i];
-        if (move.promote == 0) {
+        if (!checked && move.promote == 0) {
             const int victim = evaluatePiece(move.ep_capture != 0 ? PAWN : pos.board[move.to]->type);
-            if (stand_pat + victim + DELTA_MARGIN <= alpha) continue;
+            // No margin says what a capture is worth against a mate: one that mates
+            // is never left out for it.
+            if (alpha < MATE_THRESHOLD && stand_pat + victim + DELTA_MARGIN <= alpha) continue;
             if (evaluatePiece(pos.board[move.from]->type) > victim && exchange_value(pos, move) < 0) continue;
         }
         if (!make_move(pos, move)) continue;
+        ++legal;
         const int value = -quiescence(-beta, -alpha);
         take_back(pos);
         if (value > alpha) {
@@ -43,6 +53,7 @@ int search_thread::quiescence(int alpha, int beta) {
             record_pv(ply, move);
         }
     }
+    if (checked && legal == 0) return -(MATE_SCORE - ply);
     return alpha;
 }
 

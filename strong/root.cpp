@@ -1,6 +1,7 @@
 // One iteration of the Strong style's deepening: searched first in a narrow window
 // around the last depth's score, widened on the side it fails until the score falls
-// inside it.
+// inside it; a side widened three times, or past the scores of a game still to be
+// decided, is opened to the root's bound.
 #include "strong/search_thread.h"
 
 namespace strong {
@@ -9,6 +10,19 @@ namespace {
 
 constexpr int ASPIRATION_DEPTH = 4;
 constexpr int ASPIRATION_WINDOW = 30;
+// Each fail widens its side four times over, up to this width. Past it, or past a
+// score this far from even, the score that beat the window is a mate or a won game
+// rather than a few pawns more: that side is searched to the root's bound, so that a
+// mate shows as one and a search cut off never plays a move on a bound of tens of
+// thousands of centipawns.
+constexpr int WIDEST_WINDOW = 480;
+constexpr int WIDEST_SCORE = 2000;
+
+// The window's bound on one side (-1 below, +1 above) of the last depth's score.
+int window_bound(int previous_score, int width, int side) {
+    const int bound = previous_score + side * width;
+    return width > WIDEST_WINDOW || side * bound > WIDEST_SCORE ? side * ROOT_BOUND : bound;
+}
 
 }  // namespace
 
@@ -21,8 +35,8 @@ int search_thread::root_search(int depth, int previous_score) {
     int below = ASPIRATION_WINDOW;
     int above = ASPIRATION_WINDOW;
     for (bool again = false;; again = true) {
-        const int alpha = previous_score - below > -ROOT_BOUND ? previous_score - below : -ROOT_BOUND;
-        const int beta = previous_score + above < ROOT_BOUND ? previous_score + above : ROOT_BOUND;
+        const int alpha = window_bound(previous_score, below, -1);
+        const int beta = window_bound(previous_score, above, 1);
         // A search again, in a wider window, starts with no line of its own: cut off
         // before a move raises its alpha, it leaves the line of the move that beat the
         // window before (the move it would play).

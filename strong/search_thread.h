@@ -163,9 +163,10 @@ struct search_thread {
     void start_line_clock();
     // After make_move at the new ply (the record just made), or a null move.
     void advance_line_clock(bool after_null_move);
-    // The position at ply > 0 is a draw by the rules: it repeats a position since the
-    // last capture or pawn move (in the game or the line), or the fifty-move rule
-    // holds (the clock at 100 and the side to move not checkmated).
+    // The position at ply > 0 is a draw by the rules: since the last capture or pawn
+    // move it repeats a position of the line, or occurs for the third time counting
+    // the game's, or the fifty-move rule holds (the clock at 100 and the side to move
+    // not checkmated).
     bool drawn_by_rule(bool in_check);
 
 private:

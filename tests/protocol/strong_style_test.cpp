@@ -1,7 +1,7 @@
-// The Strong style through the real binary: each style's benchmark signature, and
-// the game's moves reaching its search in both protocols, so that a repetition of
-// the game is known for the draw it is, and the fifty-move rule at the end of the
-// line.
+// The Strong style through the real binary: each style's benchmark signature, the
+// game's moves reaching its search in both protocols, so that a repetition of the
+// game is known for the draw it is, a mate seen by the capture search, and the
+// fifty-move rule at the end of the line.
 #include <string>
 #include <vector>
 
@@ -22,10 +22,18 @@ std::string bench_signature(const std::vector<std::string>& style_arguments) {
     return match[1];
 }
 
-// Far behind, Black can only take a draw: its king's step back to g8 gives a
-// position of the game again.
+// Far behind, Black can only take a draw: once the game has been through the
+// shuffle twice, its king's step back to g8 gives a position of the game for the
+// third time. After one shuffle White could still step out of the repetition.
 constexpr char BEHIND_FEN[] = "7k/8/8/8/8/8/8/KR1Q4 b - - 0 1";
 const std::vector<std::string> SHUFFLE = {"h8g8", "b1c1", "g8h8", "c1b1"};
+
+// The game's moves: the shuffle `times` times over.
+std::vector<std::string> shuffled(int times) {
+    std::vector<std::string> moves;
+    for (int i = 0; i < times; ++i) moves.insert(moves.end(), SHUFFLE.begin(), SHUFFLE.end());
+    return moves;
+}
 
 // The longest line the Strong search has room for.
 constexpr long long STRONG_LINE_PLIES = 128;
@@ -35,18 +43,18 @@ constexpr long long STRONG_LINE_PLIES = 128;
 TEST(StrongStyle, EachStyleHasItsBenchSignature) {
     EXPECT_EQ(bench_signature({}), "1783772");
     EXPECT_EQ(bench_signature({"--style", "classic"}), "1783772");
-    EXPECT_EQ(bench_signature({"--style", "strong"}), "23410");
+    EXPECT_EQ(bench_signature({"--style", "strong"}), "15638");
 }
 
 TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
-    std::string moves;
-    for (const auto& move : SHUFFLE) moves += " " + move;
     engine_session engine({"--style", "strong"});
     engine.send("uci");
     ASSERT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
-    for (const bool with_history : {false, true}) {
-        SCOPED_TRACE(with_history ? "with the game's moves" : "from the position alone");
-        engine.send(std::string("position fen ") + BEHIND_FEN + (with_history ? " moves" + moves : ""));
+    for (const int shuffles : {0, 1, 2}) {
+        SCOPED_TRACE(std::to_string(shuffles) + " shuffles in the game");
+        std::string moves;
+        for (const auto& move : shuffled(shuffles)) moves += " " + move;
+        engine.send(std::string("position fen ") + BEHIND_FEN + (shuffles > 0 ? " moves" + moves : ""));
         engine.send("go depth 5");
         std::string last_info;
         const auto best = engine.read_until(
@@ -56,7 +64,7 @@ TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
             },
             ENGINE_TIMEOUT);
         ASSERT_TRUE(best);
-        if (with_history) {
+        if (shuffles == 2) {
             EXPECT_EQ(bestmove_of(*best), "h8g8") << *best;
             EXPECT_NE(last_info.find(" score cp 0 "), std::string::npos) << last_info;
         } else {
@@ -69,7 +77,7 @@ TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
 
 TEST(StrongStyle, TheXboardGamesMovesMakeARepetitionADraw) {
     std::string script = std::string("force\nsetboard ") + BEHIND_FEN + "\n";
-    for (const auto& move : SHUFFLE) script += move + "\n";
+    for (const auto& move : shuffled(2)) script += move + "\n";
     script += "sd 5\ngo\nquit\n";
     const engine_run run = run_engine({"--style", "strong"}, script, ENGINE_TIMEOUT);
     EXPECT_EQ(run.exit_status, 0);
@@ -81,6 +89,21 @@ TEST(StrongStyle, TheXboardGamesMovesMakeARepetitionADraw) {
     ASSERT_EQ(std::sscanf(last_search_line.c_str(), "%d %d", &depth, &score), 2) << run.out;
     EXPECT_EQ(depth, 5);
     EXPECT_EQ(score, 0) << last_search_line;
+}
+
+// At the first depth, the knight's move is searched alone and Black's replies are
+// left to the capture search: Rxd1 takes the rook with check, and the king, boxed in
+// by its own pawns, has no evasion. The capture search sees the mate instead of
+// standing pat on a rook for a knight.
+TEST(StrongStyle, TheCaptureSearchSeesAMateByACaptureWithCheck) {
+    const auto lines = uci_exchange({"position fen 3r2k1/5ppp/8/8/8/N7/5PPP/3R2K1 w - - 0 1",
+                                     "go depth 1 searchmoves a3b5"},
+                                    ENGINE_TIMEOUT, {"--style", "strong"});
+    const auto infos = lines_starting(lines, "info depth 1 ");
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NE(infos[0].find(" score mate -1 "), std::string::npos) << infos[0];
+    EXPECT_NE(infos[0].find(" pv a3b5 d8d1"), std::string::npos) << infos[0];
+    EXPECT_EQ(best_moves(lines), std::vector<std::string>{"a3b5"});
 }
 
 // Lines that run long with the fifty-move count at 100 and the side to move in

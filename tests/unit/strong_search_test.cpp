@@ -2,6 +2,7 @@
 // played; the draw rules (repetition with the game's moves, perpetual check, the
 // fifty-move rule, material that cannot mate); a search cut off anywhere gives the
 // position back.
+#include <cstdlib>
 #include <memory>
 
 #include "search_support.h"
@@ -67,47 +68,86 @@ TEST_F(StrongSearch, APerpetualCheckIsTakenWhenBehind) {
     EXPECT_EQ(coordinate_text(pv[0][0]), "c4f1");
 }
 
-// Far behind, the side to move takes a repetition of a position of the game: the
-// move that gives back the position after its own move of two plies ago. From the
-// same position without that history the move is worth no more than any other.
-TEST_F(StrongSearch, ARepetitionOfTheGameIsTakenWhenBehind) {
-    const char* fen = "7k/8/8/8/8/8/8/KR1Q4 b - - 0 1";
-    load_position(fen);
-    const std::vector<search_line> fresh = think_to_depth(5);
-    ASSERT_FALSE(fresh.empty());
-    EXPECT_LT(fresh.back().score, -500) << fresh.back().raw;
+// Positions in which a repetition of the game matters, and a cycle of game moves
+// that leaves the position as it was. Far behind, Black would take a draw by its
+// king's step back to g8; far ahead, White would rather not repeat its best move.
+// The ahead cycle is built on the engine's own choices: its move, the reply, both
+// taken back by the reverse moves.
+struct repetition_case {
+    const char* fen;
+    std::vector<std::string> cycle;
+    move_rec best;  // the move the search plays from the position alone
+};
 
-    load_position(fen);
-    play_game_line({"h8g8", "b1c1", "g8h8", "c1b1"});
-    const std::vector<search_line> repeated = think_to_depth(5);
-    ASSERT_FALSE(repeated.empty());
-    EXPECT_EQ(repeated.back().score, 0) << repeated.back().raw;
-    EXPECT_EQ(coordinate_text(pv[0][0]), "h8g8");
+std::string reverse_text(const move_rec& move) {
+    return coordinate_text(move_rec{move.to, move.from, 0, 0, 0, 0, 0});
 }
 
-// Far ahead, the side to move gives up its best move once it would repeat a position
-// of the game, and plays another that keeps the advantage. The game is built on the
-// engine's own choices: its move, the reply, both taken back by the reverse moves.
-TEST_F(StrongSearch, ARepetitionOfTheGameIsAvoidedWhenAhead) {
-    const char* fen = "8/8/8/6k1/8/8/1K6/QR6 w - - 0 1";
-    load_position(fen);
-    think_to_depth(5);
-    const move_rec best = pv[0][0];
-    ASSERT_FALSE(is_no_move(best));
-    play_game_move(coordinate_text(best));
-    think_to_depth(5);
-    const move_rec reply = pv[0][0];
-    ASSERT_FALSE(is_no_move(reply));
-    const auto reverse = [](const move_rec& move) {
-        return coordinate_text(move_rec{move.to, move.from, 0, 0, 0, 0, 0});
-    };
+std::vector<repetition_case> repetition_cases() {
+    const char* behind = "7k/8/8/8/8/8/8/KR1Q4 b - - 0 1";
+    const char* ahead = "8/8/8/6k1/8/8/1K6/QR6 w - - 0 1";
+    std::vector<repetition_case> cases;
+    for (const char* fen : {behind, ahead}) {
+        strong::clear_search_state();
+        load_position(fen);
+        think_to_depth(5);
+        const move_rec best = pv[0][0];
+        EXPECT_FALSE(is_no_move(best)) << fen;
+        play_game_move(coordinate_text(best));
+        think_to_depth(5);
+        const move_rec reply = pv[0][0];
+        EXPECT_FALSE(is_no_move(reply)) << fen;
+        std::vector<std::string> cycle = {"h8g8", "b1c1", "g8h8", "c1b1"};
+        if (fen == ahead)
+            cycle = {coordinate_text(best), coordinate_text(reply), reverse_text(best), reverse_text(reply)};
+        cases.push_back({fen, cycle, best});
+    }
+    return cases;
+}
 
-    load_position(fen);
-    play_game_line({coordinate_text(best), coordinate_text(reply), reverse(best), reverse(reply)});
-    const std::vector<search_line> lines = think_to_depth(5);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_GT(lines.back().score, 500) << lines.back().raw;
-    EXPECT_NE(coordinate_text(pv[0][0]), coordinate_text(best)) << "the move that repeats the game";
+// The position after `cycles` cycles of the case's game moves, the search state
+// cleared, so that two searches from it differ only by what the history makes them.
+std::vector<search_line> search_after_cycles(const repetition_case& c, int cycles, int depth) {
+    strong::clear_search_state();
+    load_position(c.fen);
+    for (int i = 0; i < cycles; ++i) play_game_line(c.cycle);
+    return think_to_depth(depth);
+}
+
+// Each position of the game before the root seen once: no line may count a second
+// occurrence as a draw, for the opponent can still step out of the repetition. The
+// search is then the one from the position alone, node for node, in both positions.
+TEST_F(StrongSearch, AGamePositionSeenOnceBeforeIsNoDraw) {
+    for (const repetition_case& c : repetition_cases()) {
+        SCOPED_TRACE(c.fen);
+        const std::vector<search_line> fresh = search_after_cycles(c, 0, 5);
+        const std::vector<search_line> once = search_after_cycles(c, 1, 5);
+        ASSERT_EQ(once.size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(once[i].score, fresh[i].score) << once[i].raw;
+            EXPECT_EQ(once[i].nodes, fresh[i].nodes) << once[i].raw;
+            EXPECT_EQ(once[i].pv, fresh[i].pv) << once[i].raw;
+        }
+        ASSERT_FALSE(fresh.empty());
+        EXPECT_GT(std::abs(fresh.back().score), 500) << fresh.back().raw;
+    }
+}
+
+// Twice seen before, a game position comes for the third time: a draw. Far behind,
+// Black takes it; far ahead, White gives up its best move, which would repeat, and
+// plays another that keeps the advantage.
+TEST_F(StrongSearch, TheThirdOccurrenceOfAGamePositionIsADraw) {
+    const std::vector<repetition_case> cases = repetition_cases();
+    ASSERT_EQ(cases.size(), 2u);
+    const std::vector<search_line> behind = search_after_cycles(cases[0], 2, 5);
+    ASSERT_FALSE(behind.empty());
+    EXPECT_EQ(behind.back().score, 0) << behind.back().raw;
+    EXPECT_EQ(coordinate_text(pv[0][0]), "h8g8");
+
+    const std::vector<search_line> ahead = search_after_cycles(cases[1], 2, 5);
+    ASSERT_FALSE(ahead.empty());
+    EXPECT_GT(ahead.back().score, 500) << ahead.back().raw;
+    EXPECT_NE(coordinate_text(pv[0][0]), coordinate_text(cases[1].best)) << "the move that repeats the game";
 }
 
 // With the half-move clock at 99 every move that neither captures, moves a pawn nor
@@ -154,6 +194,20 @@ TEST_F(StrongSearch, MaterialThatCannotMateIsADrawAtEveryDepth) {
     }
 }
 
+// Searches the game position to `depth` or until `limit` nodes, as UCI's "go nodes"
+// does; 1 in `done` tells a search cut off.
+void think_with_node_limit(std::uint64_t limit, int depth) {
+    mode = MODE_UCI;
+    stop_limit_ms = NO_TIME_LIMIT;
+    input_ends_search = nullptr;
+    node_limit = limit;
+    search_started_ms = milliseconds();
+    arm_search_limits();
+    think_to_depth(depth);
+    next_poll = NO_POLL;
+    node_limit = NO_NODE_LIMIT;
+}
+
 // The search is cut off by a node limit at many points of its tree, null moves and
 // re-searches among them: every time the position comes back exactly, and a move
 // that the search vouches for is left to play.
@@ -163,22 +217,38 @@ TEST_F(StrongSearch, ASearchCutOffAnywhereGivesThePositionBack) {
         load_position(fen);
         play_game_move(std::string(fen) == MIDDLEGAME_FEN ? "a1b2" : "e1f1");
         const std::string before = position_signature();
-        mode = MODE_UCI;
-        stop_limit_ms = NO_TIME_LIMIT;
-        input_ends_search = nullptr;
         for (std::uint64_t limit = 37; limit < 40000; limit = limit * 5 / 4 + 11) {
-            node_limit = limit;
-            search_started_ms = milliseconds();
-            arm_search_limits();
-            think_to_depth(12);
-            next_poll = NO_POLL;
+            think_with_node_limit(limit, 12);
             ASSERT_EQ(done, 1) << "limit " << limit;
             ASSERT_EQ(position_signature(), before) << "limit " << limit;
             check_position_invariants();
             const move_rec chosen = move_to_play();
             ASSERT_FALSE(is_no_move(chosen));
         }
-        node_limit = NO_NODE_LIMIT;
+    }
+}
+
+// Two bishops mate at the sixth depth, where the depths before scored the position
+// some 900 centipawns: the aspiration window fails high and is widened. Cut off at
+// node counts all through the search (a few apart past the first few hundred: a
+// widened window's search runs for hundreds of nodes), the score of the move it
+// would play is a score an evaluation reaches or a mate, never a widened window's
+// bound of thousands of centipawns.
+TEST_F(StrongSearch, ACutOffScoreIsNeverAWidenedWindowsBound) {
+    // A small table, cleared before every search so that each is the whole search
+    // cut off.
+    ASSERT_TRUE(strong::shared_table.resize(1));
+    load_position("8/8/7B/8/8/8/4B3/k2K4 w - - 0 1");
+    const std::vector<search_line> whole = think_to_depth(6);
+    ASSERT_EQ(whole.size(), 6u);
+    ASSERT_LT(whole[4].score, MATE_THRESHOLD) << whole[4].raw;
+    ASSERT_GT(whole[5].score, MATE_THRESHOLD) << whole[5].raw;
+    for (std::uint64_t limit = 1; limit <= whole.back().nodes; limit += limit / 256 + 1) {
+        strong::clear_search_state();
+        think_with_node_limit(limit, 6);
+        if (done != 1) continue;
+        EXPECT_TRUE(root_score > MATE_THRESHOLD || (root_score > -2000 && root_score < 2000))
+            << "limit " << limit << ": " << root_score;
     }
 }
 
