@@ -57,10 +57,11 @@ bool begin_another_depth(const search_plan& plan, std::int64_t elapsed, int scor
     // again (a fall of a pawn and a half or more).
     const int steadiness = std::max(55, 150 - 16 * judged.steady_depths);
     const int falling = 100 + std::clamp(fall, 0, 150) * 2 / 3;
-    // The next depth takes about as long as all before it: begin it only with half of
-    // the budget still in hand.
+    // The next depth takes about as long as all before it: begin it only with a
+    // quarter of the budget still in hand, so that on average a move takes about the
+    // budget.
     const std::int64_t budget = plan.start_limit * steadiness / 100 * falling / 100;
-    return elapsed < budget / 2;
+    return elapsed < budget * 3 / 4;
 }
 
 search_plan plan_search(const go_request& request, int colour_to_move) {
