@@ -255,4 +255,19 @@ int evaluate(const position& pos, pawn_cache& pawn_structures) {
     return pos.side == WHITE ? score : -score;
 }
 
+int evaluate(const position& pos, pawn_cache& pawn_structures, score_cache& scores) {
+    score_cache::entry& entry = scores.entries[pos.key & (score_cache::ENTRIES - 1)];
+    if (entry.key == pos.key && entry.generation == scores.generation) return entry.score;
+    const int score = evaluate(pos, pawn_structures);
+    entry = {pos.key, scores.generation, score};
+    return score;
+}
+
+void score_cache::new_generation() {
+    if (++generation != 0) return;
+    // After four billion searches the count starts again, the old entries forgotten.
+    for (entry& old : entries) old = entry{};
+    generation = 1;
+}
+
 }  // namespace strong
