@@ -211,6 +211,7 @@ int evaluate(const position& pos, pawn_cache& pawn_structures) {
     phase_score total;
     int phase = 0;
     material_count material{};
+    std::uint32_t pawn_key = 0;
     square_flags flags;
     std::memset(flags.at, 0, sizeof flags.at);
     for (int colour = WHITE; colour <= BLACK; ++colour) {
@@ -228,18 +229,21 @@ int evaluate(const position& pos, pawn_cache& pawn_structures) {
             ++material.pieces[colour][kind];
             flags.at[square] |= piece_flag;
             if (kind == PAWN_KIND) {
+                pawn_key ^= piece_key(code, square);
                 if (on_board(square + ahead - 1)) flags.at[square + ahead - 1] |= guard_flag;
                 if (on_board(square + ahead + 1)) flags.at[square + ahead + 1] |= guard_flag;
             }
         }
     }
+    // The pawns' entry is fetched from memory while the kings' zones are marked.
+    __builtin_prefetch(&pawn_structures.entries[pawn_key % pawn_cache::ENTRIES]);
     mark_king_zone(flags, pos.kings[WHITE], NEAR_WHITE_KING);
     mark_king_zone(flags, pos.kings[BLACK], NEAR_BLACK_KING);
     if (material.pieces[WHITE][BISHOP_KIND] >= 2) add(total, weights.bishop_pair, 1);
     if (material.pieces[BLACK][BISHOP_KIND] >= 2) add(total, weights.bishop_pair, -1);
 
     pawn_files files;
-    const phase_score pawns = pawn_structure(pos, pawn_structures, files);
+    const phase_score pawns = pawn_structure(pos, pawn_key, pawn_structures, files);
     add(total, pawns, 1);
 
     attack_tally white_attacks, black_attacks;

@@ -126,7 +126,9 @@ int evaluate(const position& pos, pawn_cache& pawn_structures);
 // The same, taken from the cache when this generation has scored the position.
 int evaluate(const position& pos, pawn_cache& pawn_structures, score_cache& scores);
 
-phase_score pawn_structure(const position& pos, pawn_cache& cache, pawn_files& files);
+// `pawn_key` is the pawns' share of the position's hash (the piece keys of its pawns),
+// which evaluate gathers as it walks the pieces.
+phase_score pawn_structure(const position& pos, std::uint32_t pawn_key, pawn_cache& cache, pawn_files& files);
 
 // K v K, K+N v K, K+B v K: no sequence of moves can mate.
 bool insufficient_material(const position& pos);
