@@ -17,11 +17,12 @@ void sort_pv() {
 void select_best(move_rec* moves, int from, int end) {
     int chosen = from;
     int best = -1;
+    // Without a branch: which move scores best is seldom foreseeable.
     for (int k = from; k < end; ++k) {
-        if (moves[k].score > best) {
-            chosen = k;
-            best = moves[k].score;
-        }
+        const int score = moves[k].score;
+        const bool better = score > best;
+        chosen = better ? k : chosen;
+        best = better ? score : best;
     }
     if (chosen != from) {
         const move_rec held = moves[from];

@@ -27,6 +27,7 @@ void search_thread::prepare(const position& game_position) {
     line_count = 0;
     excluded_count = 0;
     next_check = 0;
+    scores.new_generation();
 }
 
 void search_thread::check_limits() {

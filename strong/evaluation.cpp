@@ -4,14 +4,11 @@
 #include <array>
 #include <cstring>
 
-#include "moves/attack_tables.h"
 #include "strong/strong.h"
 
 namespace strong {
 
 namespace {
-
-using namespace attack_tables;
 
 // Material and piece-square values together, from White's view: by signed code + 7
 // and 0x88 square. Filled from the weights by prepare_evaluation.
@@ -40,53 +37,57 @@ constexpr int make_kind(int magnitude) {
     }
 }
 
-// Whether the square is the king's own or one next to it.
-inline bool near_king(int king, int square) {
-    return square == king || (kinds_between(king, square) & KING_ATTACK) != 0;
-}
-
 // One colour's attacks, as the king-safety term gathers them.
 struct attack_tally {
     int weight = 0;     // attacked squares around the enemy king, by attacker weight
     int attackers = 0;  // pieces that attack at least one of them
 };
 
-// Squares a pawn guards, by colour of the pawn.
-struct pawn_guards {
-    std::uint8_t squares[2][BOARD_SLOTS];
+// What the pieces' terms ask of a square, one byte a board slot, gathered once per
+// evaluation: who stands on it, whether a pawn of either colour guards it, whether it
+// is a king's square or next to it. Only on-board slots are ever read.
+enum square_flag : std::uint8_t {
+    WHITE_PIECE = 1,
+    BLACK_PIECE = 2,
+    WHITE_PAWN_GUARD = 4,
+    BLACK_PAWN_GUARD = 8,
+    NEAR_WHITE_KING = 16,
+    NEAR_BLACK_KING = 32,
 };
 
-template <int N>
-inline int leaper_reach(const position& pos, const pawn_guards& guards, int from, int colour, const int (&steps)[N],
-                        int enemy_king, int& near) {
+struct square_flags {
+    std::uint8_t at[BOARD_SLOTS];
+};
+
+constexpr std::uint8_t own_piece(int colour) { return colour == WHITE ? WHITE_PIECE : BLACK_PIECE; }
+constexpr std::uint8_t pawn_guard(int colour) { return colour == WHITE ? WHITE_PAWN_GUARD : BLACK_PAWN_GUARD; }
+constexpr std::uint8_t near_king(int colour) { return colour == WHITE ? NEAR_WHITE_KING : NEAR_BLACK_KING; }
+
+template <int Colour, int N>
+inline int leaper_reach(const square_flags& flags, int from, const int (&steps)[N], int& near) {
     int reach = 0;
-    const std::uint8_t* guarded = guards.squares[1 - colour];
     for (const int step : steps) {
         const int to = from + step;
         if (!on_board(to)) continue;
-        const int code = pos.board[to]->type;
-        const bool own = colour == WHITE ? code > 0 : code < 0;
-        if (own) continue;
-        if (!guarded[to]) ++reach;
-        if (near_king(enemy_king, to)) ++near;
+        const std::uint8_t square = flags.at[to];
+        if (square & own_piece(Colour)) continue;
+        reach += (square & pawn_guard(1 - Colour)) == 0;
+        near += (square & near_king(1 - Colour)) != 0;
     }
     return reach;
 }
 
-template <int N>
-inline int slider_reach(const position& pos, const pawn_guards& guards, int from, int colour, const int (&steps)[N],
-                        int enemy_king, int& near) {
+template <int Colour, int N>
+inline int slider_reach(const square_flags& flags, int from, const int (&steps)[N], int& near) {
     int reach = 0;
-    const std::uint8_t* guarded = guards.squares[1 - colour];
     for (const int step : steps) {
         int to = from + step;
         while (on_board(to)) {
-            const int code = pos.board[to]->type;
-            const bool own = colour == WHITE ? code > 0 : code < 0;
-            if (own) break;
-            if (!guarded[to]) ++reach;
-            if (near_king(enemy_king, to)) ++near;
-            if (code != EMPTY) break;
+            const std::uint8_t square = flags.at[to];
+            if (square & own_piece(Colour)) break;
+            reach += (square & pawn_guard(1 - Colour)) == 0;
+            near += (square & near_king(1 - Colour)) != 0;
+            if (square & own_piece(1 - Colour)) break;
             to += step;
         }
     }
@@ -101,34 +102,35 @@ inline void add(phase_score& total, const phase_score& term, int times) {
 // The pieces of one colour other than pawns: piece squares were added already;
 // here mobility, king attack, rooks' files, a piece an enemy pawn attacks, a minor
 // piece a pawn guards in the enemy half or the middle (an outpost).
-phase_score piece_terms(const position& pos, const pawn_guards& guards, int colour, const pawn_files& files,
+template <int Colour>
+phase_score piece_terms(const position& pos, const square_flags& flags, const pawn_files& files,
                         attack_tally& tally) {
     phase_score total;
-    const int enemy_king = pos.kings[1 - colour];
-    for (int i = 0; i < pos.piece_count[colour]; ++i) {
-        const int from = pos.pieces[colour][i].location;
-        const int code = pos.pieces[colour][i].type;
+    for (int i = 0; i < pos.piece_count[Colour]; ++i) {
+        const int from = pos.pieces[Colour][i].location;
+        const int code = pos.pieces[Colour][i].type;
         const int kind = kind_of(code);
         int near = 0;
         int reach = 0;
         switch (kind) {
-            case KNIGHT_KIND: reach = leaper_reach(pos, guards, from, colour, knight_steps, enemy_king, near); break;
-            case BISHOP_KIND: reach = slider_reach(pos, guards, from, colour, bishop_steps, enemy_king, near); break;
+            case KNIGHT_KIND: reach = leaper_reach<Colour>(flags, from, knight_steps, near); break;
+            case BISHOP_KIND: reach = slider_reach<Colour>(flags, from, bishop_steps, near); break;
             case ROOK_KIND: {
-                reach = slider_reach(pos, guards, from, colour, rook_steps, enemy_king, near);
+                reach = slider_reach<Colour>(flags, from, rook_steps, near);
                 const int file = from & 7;
-                if (files.count[colour][file] == 0)
-                    add(total, files.count[1 - colour][file] == 0 ? weights.rook_open_file : weights.rook_half_open_file, 1);
+                if (files.count[Colour][file] == 0)
+                    add(total, files.count[1 - Colour][file] == 0 ? weights.rook_open_file : weights.rook_half_open_file, 1);
                 break;
             }
-            case QUEEN_KIND: reach = slider_reach(pos, guards, from, colour, queen_steps, enemy_king, near); break;
+            case QUEEN_KIND: reach = slider_reach<Colour>(flags, from, queen_steps, near); break;
             default: continue;
         }
         add(total, weights.mobility[kind], reach);
-        if (guards.squares[1 - colour][from]) add(total, weights.attacked_by_pawn, 1);
-        const int relative_rank = colour == WHITE ? from >> 4 : 7 - (from >> 4);
+        const std::uint8_t square = flags.at[from];
+        if (square & pawn_guard(1 - Colour)) add(total, weights.attacked_by_pawn, 1);
+        const int relative_rank = Colour == WHITE ? from >> 4 : 7 - (from >> 4);
         if ((kind == KNIGHT_KIND || kind == BISHOP_KIND) && relative_rank >= 3 && relative_rank <= 5 &&
-            guards.squares[colour][from])
+            (square & pawn_guard(Colour)))
             add(total, weights.outpost, 1);
         if (near > 0) {
             tally.weight += weights.king_attack[kind] * near;
@@ -136,6 +138,12 @@ phase_score piece_terms(const position& pos, const pawn_guards& guards, int colo
         }
     }
     return total;
+}
+
+// Marks the king's square and those next to it.
+void mark_king_zone(square_flags& flags, int king, std::uint8_t flag) {
+    for (const int step : {0, 15, 16, 17, 1, -15, -16, -17, -1})
+        if (on_board(king + step)) flags.at[king + step] |= flag;
 }
 
 // Own pawns on the three files around the king, one and two ranks ahead of it.
@@ -203,10 +211,13 @@ int evaluate(const position& pos, pawn_cache& pawn_structures) {
     phase_score total;
     int phase = 0;
     material_count material{};
-    pawn_guards guards;
-    std::memset(guards.squares, 0, sizeof guards.squares);
+    std::uint32_t pawn_key = 0;
+    square_flags flags;
+    std::memset(flags.at, 0, sizeof flags.at);
     for (int colour = WHITE; colour <= BLACK; ++colour) {
         const int ahead = colour == WHITE ? 16 : -16;
+        const std::uint8_t piece_flag = own_piece(colour);
+        const std::uint8_t guard_flag = pawn_guard(colour);
         for (int i = 0; i < pos.piece_count[colour]; ++i) {
             const int square = pos.pieces[colour][i].location;
             const int code = pos.pieces[colour][i].type;
@@ -216,22 +227,28 @@ int evaluate(const position& pos, pawn_cache& pawn_structures) {
             const int kind = kind_of(code);
             phase += phase_weight[kind];
             ++material.pieces[colour][kind];
+            flags.at[square] |= piece_flag;
             if (kind == PAWN_KIND) {
-                if (on_board(square + ahead - 1)) guards.squares[colour][square + ahead - 1] = 1;
-                if (on_board(square + ahead + 1)) guards.squares[colour][square + ahead + 1] = 1;
+                pawn_key ^= piece_key(code, square);
+                if (on_board(square + ahead - 1)) flags.at[square + ahead - 1] |= guard_flag;
+                if (on_board(square + ahead + 1)) flags.at[square + ahead + 1] |= guard_flag;
             }
         }
     }
+    // The pawns' entry is fetched from memory while the kings' zones are marked.
+    __builtin_prefetch(&pawn_structures.entries[pawn_key % pawn_cache::ENTRIES]);
+    mark_king_zone(flags, pos.kings[WHITE], NEAR_WHITE_KING);
+    mark_king_zone(flags, pos.kings[BLACK], NEAR_BLACK_KING);
     if (material.pieces[WHITE][BISHOP_KIND] >= 2) add(total, weights.bishop_pair, 1);
     if (material.pieces[BLACK][BISHOP_KIND] >= 2) add(total, weights.bishop_pair, -1);
 
     pawn_files files;
-    const phase_score pawns = pawn_structure(pos, pawn_structures, files);
+    const phase_score pawns = pawn_structure(pos, pawn_key, pawn_structures, files);
     add(total, pawns, 1);
 
     attack_tally white_attacks, black_attacks;
-    add(total, piece_terms(pos, guards, WHITE, files, white_attacks), 1);
-    add(total, piece_terms(pos, guards, BLACK, files, black_attacks), -1);
+    add(total, piece_terms<WHITE>(pos, flags, files, white_attacks), 1);
+    add(total, piece_terms<BLACK>(pos, flags, files, black_attacks), -1);
     total.middlegame += king_shield(pos, WHITE) - king_shield(pos, BLACK);
     total.middlegame += king_danger(white_attacks) - king_danger(black_attacks);
     add(total, weights.tempo, pos.side == WHITE ? 1 : -1);
@@ -240,6 +257,21 @@ int evaluate(const position& pos, pawn_cache& pawn_structures) {
     int score = (total.middlegame * phase + total.endgame * (FULL_PHASE - phase)) / FULL_PHASE;
     score = score * material_scale(material, score) / 64 + lone_king_score(pos, material);
     return pos.side == WHITE ? score : -score;
+}
+
+int evaluate(const position& pos, pawn_cache& pawn_structures, score_cache& scores) {
+    score_cache::entry& entry = scores.entries[pos.key & (score_cache::ENTRIES - 1)];
+    if (entry.key == pos.key && entry.generation == scores.generation) return entry.score;
+    const int score = evaluate(pos, pawn_structures);
+    entry = {pos.key, scores.generation, score};
+    return score;
+}
+
+void score_cache::new_generation() {
+    if (++generation != 0) return;
+    // After four billion searches the count starts again, the old entries forgotten.
+    for (entry& old : entries) old = entry{};
+    generation = 1;
 }
 
 }  // namespace strong

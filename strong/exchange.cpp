@@ -38,9 +38,10 @@ int exchange_board::cheapest_attacker(int colour, int target) const {
     for (int i = 0; i < pos.piece_count[colour]; ++i) {
         const int from = pos.pieces[colour][i].location;
         const int code = pos.pieces[colour][i].type;
-        if (gone(from)) continue;
+        // Most pieces stand where they could never reach the target: that is asked
+        // first, of two small tables.
         const std::uint8_t kinds = kinds_between(from, target) & kinds_of(code);
-        if (kinds == 0) continue;
+        if (kinds == 0 || gone(from)) continue;
         const int value = evaluatePiece(code);
         if (found >= 0 && value >= found_value) continue;
         if ((kinds & STEP_ATTACKS) == 0 && !line_open(from, target, step_between(from, target))) continue;

@@ -24,17 +24,6 @@ inline void add(phase_score& total, const phase_score& term, int times) {
     total.endgame += term.endgame * times;
 }
 
-// The pawns' share of the position's hash.
-std::uint32_t pawn_key(const position& pos) {
-    std::uint32_t key = 0;
-    for (int colour = WHITE; colour <= BLACK; ++colour) {
-        const int pawn = colour == WHITE ? PAWN : -PAWN;
-        for (int i = 0; i < pos.piece_count[colour]; ++i)
-            if (pos.pieces[colour][i].type == pawn) key ^= piece_key(pawn, pos.pieces[colour][i].location);
-    }
-    return key;
-}
-
 void work_out(const position& pos, pawn_entry& entry) {
     std::memset(&entry.files, 0, sizeof entry.files);
     entry.score = {};
@@ -91,8 +80,7 @@ void work_out(const position& pos, pawn_entry& entry) {
 
 }  // namespace
 
-phase_score pawn_structure(const position& pos, pawn_cache& cache, pawn_files& files) {
-    const std::uint32_t key = pawn_key(pos);
+phase_score pawn_structure(const position& pos, std::uint32_t key, pawn_cache& cache, pawn_files& files) {
     pawn_entry& entry = cache.entries[key % pawn_cache::ENTRIES];
     if (!entry.used || entry.key != key) {
         entry.key = key;

@@ -1,7 +1,7 @@
 // One thread of a Strong search and everything it owns: the position it searches,
 // its move stack, its line, the clock of the line, its move ordering, its pawn
-// structures and its counts. Nothing a thread writes is seen by another but through
-// the shared table (strong/table.h), its node count (read for the totals) and the
+// structures, its scores and its counts. Nothing a thread writes is seen by another
+// but through the shared table (strong/table.h), its node count (read for the totals) and the
 // results the main thread collects once the threads have stopped (strong/threads.cpp).
 #pragma once
 
@@ -75,6 +75,7 @@ struct search_thread {
     int history[2][64][64];
 
     pawn_cache pawns;
+    score_cache scores;
 
     // ---- Counts. nodes is written by this thread alone; the main thread reads every
     // thread's for the totals the search reports and its node limit.
@@ -148,7 +149,7 @@ struct search_thread {
         for (int j = p + 1; j < pv_length[p + 1]; ++j) pv[p][j] = pv[p + 1][j];
         pv_length[p] = pv_length[p + 1];
     }
-    int evaluate() { return strong::evaluate(pos, pawns); }
+    int evaluate() { return strong::evaluate(pos, pawns, scores); }
 
     // ---- Ordering (move_order.cpp).
     void order_moves(std::uint16_t table_move, bool captures_only);

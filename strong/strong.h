@@ -103,10 +103,32 @@ struct pawn_cache {
     void clear();
 };
 
+// Whole scores a search thread has worked out, by the position's 64-bit key, so that
+// a position the search reaches again by another order of moves is scored once.
+// Every search starts a generation of its own, and an entry answers only in the
+// generation that wrote it: no score of an earlier search, made under other weights
+// perhaps, is ever taken for one of this search.
+struct score_cache {
+    static constexpr int ENTRIES = 1 << 16;
+    struct entry {
+        std::uint64_t key = 0;
+        std::uint32_t generation = 0;  // 0: never written
+        std::int32_t score = 0;
+    };
+    entry entries[ENTRIES];
+    std::uint32_t generation = 1;
+    // Entries written before no longer answer.
+    void new_generation();
+};
+
 // The static score of the position from the view of the side to move.
 int evaluate(const position& pos, pawn_cache& pawn_structures);
+// The same, taken from the cache when this generation has scored the position.
+int evaluate(const position& pos, pawn_cache& pawn_structures, score_cache& scores);
 
-phase_score pawn_structure(const position& pos, pawn_cache& cache, pawn_files& files);
+// `pawn_key` is the pawns' share of the position's hash (the piece keys of its pawns),
+// which evaluate gathers as it walks the pieces.
+phase_score pawn_structure(const position& pos, std::uint32_t pawn_key, pawn_cache& cache, pawn_files& files);
 
 // K v K, K+N v K, K+B v K: no sequence of moves can mate.
 bool insufficient_material(const position& pos);

@@ -269,3 +269,31 @@ TEST_F(StrongSearch, TheFiftyMoveTestAtTheLastPlyOfTheLine) {
     EXPECT_EQ(thread->search(1, -ROOT_BOUND, ROOT_BOUND, false), thread->evaluate());
     EXPECT_EQ(thread->pos.ply, last);
 }
+
+// A thread keeps the scores it works out, but only for the search that worked them
+// out: after the weights change, the next search's scores are the evaluation's under
+// the new weights, also when the count of searches starts again (a score written four
+// billion searches earlier, under the same count, must not answer either).
+TEST_F(StrongSearch, AThreadsKeptScoresLastOneSearch) {
+    load_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    const strong::evaluation_weights kept = strong::weights;
+    for (const std::uint32_t last_generation : {std::uint32_t{1}, std::uint32_t{0xFFFFFFFF}}) {
+        SCOPED_TRACE(last_generation);
+        const auto thread = std::make_unique<strong::search_thread>(0);
+        thread->prepare(game);
+        thread->scores.generation = 1;
+        const int before = thread->evaluate();
+        EXPECT_EQ(thread->evaluate(), strong::evaluate(thread->pos, thread->pawns));
+        thread->scores.generation = last_generation;
+
+        strong::weights.tempo.middlegame += 40;
+        strong::weights.tempo.endgame += 40;
+        strong::prepare_evaluation();
+        thread->prepare(game);
+        const int after = strong::evaluate(thread->pos, thread->pawns);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(thread->evaluate(), after);
+        strong::weights = kept;
+        strong::prepare_evaluation();
+    }
+}
