@@ -28,14 +28,18 @@ while [ "$#" -gt 2 ]; do
     esac
 done
 [ "$#" -eq 2 ] || { echo "usage: sprt.sh [--tc TC] [--games N] [--concurrency N] [--bounds \"E0 E1\"] NEW BASE" >&2; exit 2; }
-fastchess=$project/../shared/tools/fastchess/fastchess
-command -v "$fastchess" >/dev/null || fastchess=$(command -v fastchess) || { echo "sprt: no fastchess" >&2; exit 2; }
+fastchess=$(realpath -m "$project/../shared/tools/fastchess/fastchess")
+[ -x "$fastchess" ] || fastchess=$(command -v fastchess) || { echo "sprt: no fastchess" >&2; exit 2; }
 read -r elo0 elo1 <<<"$bounds"
+new=$(realpath "$1") && base=$(realpath "$2") || exit 2
+openings=$project/../shared/data/openings-8ply.epd
+# fastchess leaves its config.json in the directory it runs in.
+cd "$(mktemp -d "${TMPDIR:-/tmp}/sprt.XXXXXX")" || exit 2
 exec "$fastchess" \
-    -engine cmd="$1" name=new args="--style strong" \
-    -engine cmd="$2" name=base args="--style strong" \
+    -engine cmd="$new" name=new args="--style strong" \
+    -engine cmd="$base" name=base args="--style strong" \
     -each proto=uci tc="$tc" option.Hash=16 \
     -rounds $((games / 2)) -games 2 -repeat -concurrency "$concurrency" \
-    -openings file="$project/../shared/data/openings-8ply.epd" format=epd order=random \
+    -openings file="$openings" format=epd order=random \
     -sprt elo0="$elo0" elo1="$elo1" alpha=0.05 beta=0.05 model=normalized \
     -ratinginterval 50 -recover
