@@ -115,8 +115,8 @@ void store(const position& pos, int value, int evaluation, int depth, table_boun
 
 // Reverse futility: a node this close to the leaves whose static score beats beta
 // by this much per ply of depth left is taken to hold.
-constexpr int REVERSE_FUTILITY_DEPTH = 3;
-constexpr int REVERSE_FUTILITY_MARGIN = 120;
+constexpr int REVERSE_FUTILITY_DEPTH = 7;
+constexpr int REVERSE_FUTILITY_MARGIN = 90;
 
 constexpr int NULL_MOVE_DEPTH = 2;
 
