@@ -1,8 +1,8 @@
 // The Strong style's search: principal-variation search (the first move with the
 // full window, the rest with a null window and searched again only when they beat
 // it), with the table's move and bounds, draws by the rules, mate-distance bounds, a
-// check extension, reverse futility pruning and a null move, futility and late-move
-// pruning near the leaves, and late quiet moves searched shallower.
+// check extension, reverse futility pruning and a null move, futility, late-move and
+// losing-exchange pruning near the leaves, and late quiet moves searched shallower.
 #include <algorithm>
 #include <cmath>
 
@@ -127,6 +127,12 @@ constexpr int FUTILITY_DEPTH = 3;
 constexpr int FUTILITY_MARGIN = 120;
 constexpr int late_move_limit(int depth) { return 3 + depth * depth; }
 
+// Near the leaves, moves that lose more than these margins per ply of depth left on
+// the static exchange are not searched.
+constexpr int LOSING_MOVE_DEPTH = 4;
+constexpr int QUIET_LOSS_MARGIN = 60;
+constexpr int CAPTURE_LOSS_MARGIN = 100;
+
 // Late move reductions: quiet moves after the first few, at this depth or more, by
 // plies that grow with the logarithms of both the depth left and the move's number,
 // one less in a principal-variation node and fewer for a move the history likes.
@@ -209,6 +215,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
     order_moves(table_move, false);
     const bool prune_quiet = !pv_node && !checked && depth <= FUTILITY_DEPTH && !is_mate_score(alpha);
     const bool futile = prune_quiet && static_score + FUTILITY_MARGIN * depth <= alpha;
+    const bool prune_losing = !pv_node && !checked && depth <= LOSING_MOVE_DEPTH && !is_mate_score(alpha);
     int legal = 0;
     // The quiet moves searched here, by their index in the move stack (the ones pruned
     // or illegal are not), which a refutation's history penalty strikes.
@@ -220,6 +227,12 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
         pick(i);
         const move_rec move = move_list[i];
         const bool quiet = is_quiet(move);
+        // Near the leaves, once a legal move is in hand, a move ordered below the
+        // killers that loses material on its square by more than a margin (larger
+        // for captures, which win something first) is not searched.
+        if (prune_losing && legal > 0 && move.score < KILLER_ORDER &&
+            exchange_value(pos, move) < (quiet ? -QUIET_LOSS_MARGIN * depth : -CAPTURE_LOSS_MARGIN * depth))
+            continue;
         if (!make_move(pos, move)) continue;
         ++legal;
         advance_line_clock(false);
