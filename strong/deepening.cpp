@@ -28,6 +28,7 @@ void search_thread::prepare(const position& game_position) {
     excluded_count = 0;
     next_check = 0;
     scores.new_generation();
+    age_move_order();
 }
 
 void search_thread::check_limits() {

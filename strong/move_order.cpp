@@ -113,6 +113,13 @@ void search_thread::remember_refutation(const move_rec& move, int depth, const s
     }
 }
 
+void search_thread::age_move_order() {
+    std::memset(killers, 0, sizeof killers);
+    for (auto& side_history : history)
+        for (auto& from : side_history)
+            for (int& score : from) score /= 2;
+}
+
 void search_thread::clear_move_order() {
     std::memset(killers, 0, sizeof killers);
     std::memset(history, 0, sizeof history);

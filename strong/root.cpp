@@ -27,7 +27,6 @@ int window_bound(int previous_score, int width, int side) {
 }  // namespace
 
 int search_thread::root_search(int depth, int previous_score) {
-    if (depth == 1) clear_move_order();
     start_line_clock();
     if (depth < ASPIRATION_DEPTH || previous_score > MATE_THRESHOLD || previous_score < -MATE_THRESHOLD)
         return search(depth, -ROOT_BOUND, ROOT_BOUND, false);

@@ -70,7 +70,8 @@ struct search_thread {
     std::int32_t line_clock[MAX_LINE];
 
     // ---- Move ordering: two killers a ply, and a history of quiet moves by side,
-    // origin and destination. Both start afresh with every search.
+    // origin and destination. The killers start afresh with every search, the
+    // history at half its weight; both start afresh with a new game.
     move_rec killers[MAX_LINE][2];
     int history[2][64][64];
 
@@ -159,6 +160,9 @@ struct search_thread {
     // indices `tried` of the move stack (none pruned or illegal).
     void remember_refutation(const move_rec& move, int depth, const std::int32_t* tried, int tried_count);
     void clear_move_order();
+    // A new search of the same game: the killers go, the history is kept at half its
+    // weight (the game's moves have changed the position only by a few plies).
+    void age_move_order();
 
     // ---- Draws (draw_rules.cpp).
     void start_line_clock();
