@@ -114,7 +114,7 @@ TEST(UciPonder, AFinishedPonderSearchWaitsForItsAnswerToBeAsked) {
 // search's mate, b5c6 a7a8 c6c7 a8a7 h1a1, fills the table; two plies on, the Classic
 // style's root moves are answered from it, so that every line is the one move c6c7,
 // and the reply comes from the first search's line (the Strong style's line has one,
-// or its table has). Every line's seldepth counts the ply its move reached, also where
+// or its table has; it may mate by c6b6 and h1h8 instead). Every line's seldepth counts the ply its move reached, also where
 // the move mates at once.
 TEST(UciPonder, ALineOfOneMoveStillOffersAReply) {
     const std::string mate_in_three = "position fen 8/k7/8/1K6/8/8/8/7R w - - 0 1";
@@ -125,7 +125,9 @@ TEST(UciPonder, ALineOfOneMoveStillOffersAReply) {
                                          "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "go depth 3"});
         const auto answers = lines_starting(lines, "bestmove");
         ASSERT_EQ(answers.size(), 3u);
-        EXPECT_EQ(answers[1], "bestmove c6c7 ponder a8a7");
+        // Both mates in two, each with the one reply the king has.
+        EXPECT_TRUE(answers[1] == "bestmove c6c7 ponder a8a7" || answers[1] == "bestmove c6b6 ponder a8b8")
+            << answers[1];
         EXPECT_EQ(answers[2], "bestmove a1a8") << "a mate in one has no reply";
         for (const auto& line : lines_starting(lines, "info depth")) EXPECT_GE(info_value(line, "seldepth"), 1) << line;
     }

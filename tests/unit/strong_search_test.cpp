@@ -218,7 +218,7 @@ TEST_F(StrongSearch, ASearchCutOffAnywhereGivesThePositionBack) {
         play_game_move(std::string(fen) == MIDDLEGAME_FEN ? "a1b2" : "e1f1");
         const std::string before = position_signature();
         for (std::uint64_t limit = 37; limit < 40000; limit = limit * 5 / 4 + 11) {
-            think_with_node_limit(limit, 12);
+            think_with_node_limit(limit, 30);
             ASSERT_EQ(done, 1) << "limit " << limit;
             ASSERT_EQ(position_signature(), before) << "limit " << limit;
             check_position_invariants();
