@@ -3,7 +3,10 @@
 // material on the exchange, and those that cannot bring the score up to alpha even
 // with a margin, are left out. A side in check may not stand pat: it tries every
 // evasion, ordered as the main search orders its moves, and is mated without one.
+// The table's entries answer a null window here as in the main search, give the
+// static score and the move to try first, and keep what this search found at depth 0.
 #include "strong/search_thread.h"
+#include "strong/table_entries.h"
 
 namespace strong {
 
@@ -21,17 +24,25 @@ int search_thread::quiescence(int alpha, int beta) {
     pv_length[ply] = ply;
     if (line_is_full()) return evaluate();
 
+    const table_probe entry = shared_table.probe(pos.key);
+    if (entry.hit) {
+        audit_hit(pos);
+        int stored = 0;
+        if (beta - alpha == 1 && table_answers(entry, 0, alpha, beta, ply, stored)) return stored;
+    }
     const bool checked = side_to_move_in_check(pos);
-    int stand_pat = 0;
+    int stand_pat = NO_EVALUATION;
+    const int alpha_before = alpha;
     if (checked) {
         generate_moves();
     } else {
-        stand_pat = evaluate();
+        stand_pat = entry.hit && entry.eval != NO_EVALUATION ? entry.eval : evaluate();
         if (stand_pat >= beta) return beta;
         if (stand_pat > alpha) alpha = stand_pat;
         generate_captures();
     }
-    order_moves(0, !checked);
+    order_moves(entry.hit ? entry.move : 0, !checked);
+    move_rec best{};
     int legal = 0;
     for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
         pick(i);
@@ -48,12 +59,18 @@ int search_thread::quiescence(int alpha, int beta) {
         const int value = -quiescence(-beta, -alpha);
         take_back(pos);
         if (value > alpha) {
-            if (value >= beta) return beta;
+            if (value >= beta) {
+                store(pos, beta, stand_pat, 0, BOUND_LOWER, packed_move(move));
+                return beta;
+            }
             alpha = value;
+            best = move;
             record_pv(ply, move);
         }
     }
     if (checked && legal == 0) return -(MATE_SCORE - ply);
+    const bool raised = alpha > alpha_before && !no_move(best);
+    store(pos, alpha, stand_pat, 0, raised ? BOUND_EXACT : BOUND_UPPER, raised ? packed_move(best) : 0);
     return alpha;
 }
 

@@ -43,7 +43,7 @@ constexpr long long STRONG_LINE_PLIES = 128;
 TEST(StrongStyle, EachStyleHasItsBenchSignature) {
     EXPECT_EQ(bench_signature({}), "1783772");
     EXPECT_EQ(bench_signature({"--style", "classic"}), "1783772");
-    EXPECT_EQ(bench_signature({"--style", "strong"}), "12485");
+    EXPECT_EQ(bench_signature({"--style", "strong"}), "19550");
 }
 
 TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
