@@ -14,6 +14,8 @@
 #                      gnuchess, glaurung, toga2, ethereal-chess (GNU Chess without
 #                      its own book)
 #   --hash MB          every engine's Hash (default: each engine's own)
+#   --margin MS        the milliseconds an engine may overrun its clock before it
+#                      loses on time (fastchess's timemargin; default 0)
 #   --no-classic       leave the match against the Classic style out
 #   --concurrency N    games played at once (default 4: eight cores, two engines a game)
 #   --pgn DIR          keep each match's games in DIR (default: a temporary directory)
@@ -36,6 +38,7 @@ elos=2000
 classic=true
 others=""
 hash=""
+margin=0
 concurrency=4
 pgn_dir=""
 while [ "$#" -gt 0 ]; do
@@ -59,6 +62,10 @@ while [ "$#" -gt 0 ]; do
     --hash)
         [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage_error "--hash needs a number"
         hash=$2
+        shift 2 ;;
+    --margin)
+        [[ "${2:-}" =~ ^[0-9]+$ ]] || usage_error "--margin needs a number"
+        margin=$2
         shift 2 ;;
     --no-classic)
         classic=false
@@ -114,8 +121,8 @@ play() {
     (cd "$pgn_dir" && "$fastchess" \
         -engine cmd="$engine" name=strong args="--style strong" \
         -engine "$@" \
-        -each tc="$time_control" "${each_hash[@]}" -rounds $((games / 2)) -games 2 -repeat -concurrency "$concurrency" \
-        -openings file="$openings" format=epd order=random \
+        -each tc="$time_control" timemargin="$margin" "${each_hash[@]}" -rounds $((games / 2)) -games 2 -repeat -concurrency "$concurrency" \
+        -openings file="$openings" format=epd order=random -recover \
         -pgnout file="$pgn_dir/$label.pgn") >"$log" 2>&1
     local score elo
     score=$(grep -E '^Games: ' "$log" | tail -1)
