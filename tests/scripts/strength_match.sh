@@ -12,7 +12,7 @@
 #                      "" for none)
 #   --others "N ..."   matches against other engines from Debian, by package name:
 #                      gnuchess, glaurung, toga2, ethereal-chess (GNU Chess without
-#                      its own book)
+#                      its own book, Glaurung on one thread)
 #   --hash MB          every engine's Hash (default: each engine's own)
 #   --margin MS        the milliseconds an engine may overrun its clock before it
 #                      loses on time (fastchess's timemargin; default 0)
@@ -146,6 +146,8 @@ for other in $others; do
     program=$(find_tool "$other")
     case $other in
     gnuchess) play strong-v-gnuchess cmd="$program" args=-u name=gnuchess option.OwnBook=false || status=1 ;;
+    # Glaurung searches with 7 threads unless told otherwise.
+    glaurung) play strong-v-glaurung cmd="$program" name=glaurung option.Threads=1 || status=1 ;;
     *) play "strong-v-$other" cmd="$program" name="$other" || status=1 ;;
     esac
 done
