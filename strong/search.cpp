@@ -198,7 +198,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             int reduced = 0;
             if (depth >= REDUCTION_DEPTH && legal > REDUCTION_AFTER && quiet && !checked && !gives_check &&
                 move.score < KILLER_ORDER)
-                reduced = reduction(depth, legal, pv_node, history[pos.side ^ 1][sq64(move.from)][sq64(move.to)]);
+                reduced = reduction(depth, legal, pv_node, history[1 - pos.side][sq64(move.from)][sq64(move.to)]);
             value = -search(depth - 1 - reduced, -alpha - 1, -alpha, true);
             if (value > alpha && reduced > 0) value = -search(depth - 1, -alpha - 1, -alpha, true);
             if (value > alpha && value < beta) value = -search(depth - 1, -beta, -alpha, true);
