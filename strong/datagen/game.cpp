@@ -2,6 +2,7 @@
 // its own number, then every move searched under the node budget from a fresh search
 // state, until the rules or the adjudication end it; the quiet positions kept.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -19,8 +20,11 @@ namespace datagen {
 namespace {
 
 // Tries at an opening before the last one drawn is played whatever its score (a book
-// of nothing but lopsided positions still gives games).
+// of nothing but lopsided positions still gives games), and before the worker gives
+// up on random plies that never leave a legal move (a book of positions a few plies
+// from mate or stalemate).
 constexpr int OPENING_TRIES = 1000;
+constexpr int PLAYABLE_TRIES = 100000;
 
 // A whole 64-bit state, and the same sequence for it on every machine.
 struct random_source {
@@ -90,6 +94,10 @@ bool play_random_moves(int plies, random_source& random) {
 // opening. Plies played: the random ones.
 void set_up_opening(const settings& chosen, const std::vector<std::string>& book_fens, random_source& random) {
     for (int tries = 1;; ++tries) {
+        if (tries > PLAYABLE_TRIES) {
+            std::fprintf(stderr, "rookery-datagen: no playable opening in %d tries\n", PLAYABLE_TRIES);
+            std::_Exit(1);
+        }
         const std::string& start = book_fens.empty() ? std::string(START_FEN) : book_fens[random.below(book_fens.size())];
         if (!read_playable_position(start.c_str())) continue;
         if (full_move_number < 1) full_move_number = 1;
@@ -156,7 +164,8 @@ bool read_book(const std::string& path, std::vector<std::string>& fens, std::str
             words[5].size() < 6)
             clocks = " " + words[4] + " " + words[5];
         const std::string fen = words[0] + " " + words[1] + " " + words[2] + " " + words[3] + clocks;
-        if (fen_text_is_playable(fen.c_str())) fens.push_back(fen);
+        move_rec legal[MAX_MOVES_PER_PLY];
+        if (read_playable_position(fen.c_str()) && legal_moves(legal) > 0) fens.push_back(fen);
     }
     if (file.bad()) {
         why = "cannot read the book " + path;

@@ -203,8 +203,11 @@ TEST(DatagenRun, InterruptLeavesWholeGamesInOrder) {
 }
 
 TEST(DatagenRun, RefusesBadOptions) {
-    const std::string path = scratch("refused.bin");
+    const std::string path = scratch("refused.bin"), unplayable = scratch("unplayable.epd");
     std::remove(path.c_str());
+    // No king, a side not to move in check, a checkmate, no position at all.
+    write_file(unplayable, "8/8/8/8/8/8/8/8 w - - 0 1\n4k3/8/8/8/8/8/8/4R1K1 w - - 0 1\n"
+                           "R3k3/8/4K3/8/8/8/8/8 b - - 0 1\nhello\n");
     const std::vector<std::vector<std::string>> cases = {
         {},                                    // no output
         {"-o"},                                // no value
@@ -221,6 +224,7 @@ TEST(DatagenRun, RefusesBadOptions) {
         {"-o", path, "-random-plies", "101"},
         {"-o", path, "-hash", "0"},
         {"-o", path, "-book", scratch("no-such-book.epd")},
+        {"-o", path, "-book", unplayable},
         {"-o", path, "-colour", "white"},
         {"-o", ""},
         {"-summary"},
@@ -234,6 +238,7 @@ TEST(DatagenRun, RefusesBadOptions) {
     }
     // No refused run leaves a file behind.
     EXPECT_FALSE(std::ifstream(path).good());
+    std::remove(unplayable.c_str());
 }
 
 }  // namespace
