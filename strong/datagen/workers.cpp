@@ -3,7 +3,6 @@
 // of this one), worker k of N the games numbered k, k + N, k + 2N, ..., and send each
 // finished game over a pipe; the parent alone writes the file, the games in number
 // order (those that finish early wait), whole games only, flushed after each.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -155,6 +154,9 @@ void print_progress(const collector& written, std::int64_t started_ms) {
 int run(const settings& chosen, const std::vector<std::string>& book_fens, std::FILE* output) {
     struct sigaction action {};
     action.sa_handler = note_interrupt;
+    // Writes to the file go on through an interrupt; the wait for the workers (poll)
+    // returns from it.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
