@@ -1,7 +1,8 @@
 // rookery-datagen: self-play games of the Strong style written out as training
 // positions. Its parts:
 //   positions_file.cpp  the file's header and records: encoding, checking, reading
-//   game.cpp            one game: its opening, its moves, its adjudication, its records
+//   game.cpp            one game: its opening, its moves, its records
+//   adjudication.cpp    a game won or drawn by the searches' scores
 //   workers.cpp         the worker processes and the parent that writes their games in order
 //   datagen.cpp         the options, the summary of a file and the program's entry
 #pragma once
@@ -87,6 +88,18 @@ constexpr int LONGEST_GAME = 400;     // plies, then a draw
 // An opening a short search scores beyond this either way is drawn again.
 constexpr int LOPSIDED_OPENING = 300;
 constexpr int OPENING_DEPTH = 4;
+
+// The adjudication of a game, fed each search's score from White's view in the order
+// of the game's plies (so that consecutive scores come from both sides' searches).
+struct adjudication {
+    int white_ahead = 0;  // consecutive plies at WIN_SCORE or more for White
+    int black_ahead = 0;  // the same for Black
+    int level = 0;        // consecutive plies within DRAW_SCORE of even
+    // The result once a search's move is played, `game_ply` plies from the opening's
+    // start (random plies included), the search having scored `white_score`:
+    // WHITE_WON, DRAWN, BLACK_WON, or -1 while the game goes on.
+    int after(int white_score, int game_ply);
+};
 
 // A game played: its number, its result and its kept positions, the result in each.
 struct game_record {

@@ -125,23 +125,6 @@ bool third_occurrence() {
     return false;
 }
 
-// The adjudication, fed every search's score from White's view.
-struct adjudication {
-    int white_ahead = 0;  // consecutive plies at WIN_SCORE or more for White
-    int black_ahead = 0;
-    int level = 0;        // consecutive plies within DRAW_SCORE
-    // The result, or -1 while the game goes on; `game_ply` counts from the opening.
-    int after(int white_score, int game_ply) {
-        white_ahead = white_score >= WIN_SCORE ? white_ahead + 1 : 0;
-        black_ahead = white_score <= -WIN_SCORE ? black_ahead + 1 : 0;
-        level = white_score >= -DRAW_SCORE && white_score <= DRAW_SCORE ? level + 1 : 0;
-        if (white_ahead >= WIN_PLIES) return WHITE_WON;
-        if (black_ahead >= WIN_PLIES) return BLACK_WON;
-        if (game_ply > DRAW_AFTER_PLY && level >= DRAW_PLIES) return DRAWN;
-        return -1;
-    }
-};
-
 bool is_capture(const move_rec& move) { return move.ep_capture != 0 || board[move.to]->type != EMPTY; }
 
 }  // namespace
