@@ -1,6 +1,7 @@
 // One self-play game of the Strong style: its opening, drawn from a random source of
 // its own number, then every move searched under the node budget from a fresh search
 // state, until the rules or the adjudication end it; the quiet positions kept.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,8 +91,8 @@ bool play_random_moves(int plies, random_source& random) {
 }
 
 // Sets up the game's opening: a book position (or the start), the random plies, and
-// a short search's verdict that neither side is far ahead. The history starts at the
-// opening. Plies played: the random ones.
+// a short search's verdict that neither side is far ahead. The game's history starts
+// after the random plies.
 void set_up_opening(const settings& chosen, const std::vector<std::string>& book_fens, random_source& random) {
     for (int tries = 1;; ++tries) {
         if (tries > PLAYABLE_TRIES) {
