@@ -17,6 +17,7 @@ constexpr std::uint64_t CHECK_INTERVAL = 64;
 void search_thread::prepare(const position& game_position) {
     pos = game_position;
     pos.ply = 0;
+    accumulators.reset(pos);
     first_move[0] = 0;
     pv_length[0] = 0;
     pv[0][0] = move_rec{};
