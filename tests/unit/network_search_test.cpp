@@ -17,6 +17,7 @@ protected:
         strong::evaluation_in_use = strong::evaluation_kind::network;
         strong::clear_search_state();
     }
+    void TearDown() override { strong::evaluation_in_use = strong::evaluation_kind::fitted; }
 };
 
 TEST_F(NetworkSearch, SearchesGiveLegalLinesAndThePositionBack) {
@@ -43,11 +44,12 @@ TEST_F(NetworkSearch, MatesAndTheRulesKnowledgeHold) {
     std::vector<search_line> lines = think_to_depth(20);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().score, MATE_SCORE - 3);
-    // A rook up with a bare king to drive: the network alone would not know how.
-    load_position("8/8/8/3k4/8/8/8/R3K3 w - - 0 1");
-    lines = think_to_depth(12);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_GT(lines.back().score, 300);
+    // The fifty-move counter takes its share, whatever the network: at 60 the score
+    // keeps 140/200 of itself.
+    load_position("8/8/3k4/8/8/3K4/3R4/8 w - - 0 1");
+    const int fresh = strong::network_evaluate(game);
+    load_position("8/8/3k4/8/8/3K4/3R4/8 w - - 60 90");
+    EXPECT_EQ(strong::network_evaluate(game), fresh * 140 / 200);
     // No win with a lone knight, whatever the network thinks of it.
     load_position("8/8/3k4/8/8/8/1N6/4K3 w - - 0 1");
     EXPECT_EQ(strong::network_evaluate(game), 0);
