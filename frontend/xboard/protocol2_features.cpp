@@ -59,7 +59,10 @@ void announce_features() {
     const std::string evaluation = evaluation_shown();
     write_line(std::string("feature option=\"Evaluation -combo ") + (evaluation == "Fitted" ? "*" : "") +
                "Fitted /// " + (evaluation == "Network" ? "*" : "") + "Network\"");
-    write_line("feature option=\"EvalFile -file " + eval_file_shown() + "\"");
+    // A double quote in the file's name would end the feature's value.
+    std::string file = eval_file_shown();
+    std::replace(file.begin(), file.end(), '"', '\'');
+    write_line("feature option=\"EvalFile -file " + file + "\"");
     write_line("feature done=1");
 }
 

@@ -7,6 +7,7 @@
 // changes no piece.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "strong/network/accumulator.h"
@@ -22,12 +23,14 @@ public:
     void reset(const position& pos);
     // make_move has made a move, or a null move passed, reaching pos.ply.
     void after_make(const position& pos) {
+        assert(pos.ply > 0 && pos.ply < ACCUMULATOR_PLIES);
         entry& reached = entries_[pos.ply];
         reached.changes = changes_of_last_move(pos);
         reached.computed = false;
         reached.half_move_clock = irreversible(pos.history[pos.hply - 1]) ? 0 : entries_[pos.ply - 1].half_move_clock + 1;
     }
     void after_null_move(const position& pos) {
+        assert(pos.ply > 0 && pos.ply < ACCUMULATOR_PLIES);
         entry& reached = entries_[pos.ply];
         reached.changes = move_changes{};
         reached.computed = false;
