@@ -12,6 +12,8 @@
 #include "frontend/frontend.h"
 #include "frontend/tools/tools.h"
 #include "search/search.h"
+#include "search/style.h"
+#include "styles/styles.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ bool is_blank_argument(const char* argument) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     init_hash();
+    register_styles();
     // An empty or blank argument counts as absent: launchers pass one where the
     // engine's command ends in a blank, or where a tournament tool has an empty
     // option to give.
@@ -84,7 +87,9 @@ int main(int argc, char** argv) {
     // "--style NAME" comes before any command word.
     bool style_given = false;
     if (arguments.size() > 2 && std::strcmp(arguments[1], "--style") == 0) {
-        if (arguments[2] == nullptr || !style_from_name(arguments[2], style)) return usage_error();
+        engine_style* chosen = arguments[2] == nullptr ? nullptr : find_style(arguments[2]);
+        if (chosen == nullptr) return usage_error();
+        set_current_style(*chosen);
         arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
         style_given = true;
     }
