@@ -28,7 +28,9 @@ bool print_search_line(const search_result& result) {
 void think_in_version1() {
     search_request request;
     request.plan.depth = max_depth;
-    request.whole_second_clock = true;
+    // The loop's clock runs in the loop alone: a search made outside it (a test's)
+    // has no time limit.
+    request.whole_second_clock = mode == MODE_COMMAND_LOOP;
     request.whole_seconds = max_time;
     request.after_depth = print_search_line;
     version1_started = getTime();

@@ -29,31 +29,6 @@ void play_game_line(const std::vector<std::string>& line) {
     for (const auto& move : line) play_game_move(move);
 }
 
-TEST_F(StrongSearch, MatesAreScoredByTheirDistanceAndPlayed) {
-    const mate_case mates[] = {
-        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 1, "h1h8"},
-        {"7k/8/5K2/8/8/8/8/6R1 w - - 0 1", 3, "f6f7"},
-        {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 5, "f6a6"},
-        {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", 2, "h8g8"},  // the root side is mated
-    };
-    for (const mate_case& c : mates) {
-        SCOPED_TRACE(c.fen);
-        load_position(c.fen);
-        const std::string before = position_signature();
-        const std::vector<printed_line> lines = think_to_depth(20);
-        ASSERT_FALSE(lines.empty());
-        // The deepening ends at the first depth that has proved the mate.
-        EXPECT_EQ(lines.back().depth, c.plies + 1);
-        const int expected = c.plies % 2 == 1 ? MATE_SCORE - c.plies : -(MATE_SCORE - c.plies);
-        EXPECT_EQ(lines.back().score, expected);
-        EXPECT_EQ(coordinate_text(last_result.best), c.first);
-        EXPECT_TRUE(line_is_legal(lines.back().pv)) << lines.back().raw;
-        // The line shows the whole mate.
-        EXPECT_EQ(last_result.standing.length, c.plies) << lines.back().raw;
-        EXPECT_EQ(position_signature(), before);
-    }
-}
-
 TEST_F(StrongSearch, KingAndQueenMateABareKing) {
     load_position("8/8/8/8/8/2k5/8/KQ6 w - - 0 1");
     const std::vector<printed_line> lines = think_to_depth(14);

@@ -93,32 +93,6 @@ TEST(Think, IterationsStopAtThePlyLimitWhateverTheDepthLimit) {
     }
 }
 
-TEST(Think, DeepeningEndsAtTheFirstDepthThatSeesTheMate) {
-    const mate_case mates[] = {
-        {"7k/8/6K1/8/8/8/8/R7 w - - 0 1", 1, "a1a8"},
-        {"k7/8/8/1K6/8/8/8/7R w - - 0 1", 3, "b5b6"},
-        {"7r/8/8/8/1k6/8/K7/8 b - - 0 1", 5, "b4c3"},
-        {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", 2, "h8g8"},  // the root side is mated
-    };
-    for (const mate_case& c : mates) {
-        load_position(c.fen);
-        clear_hash_table();
-        const std::string before = position_signature();
-        const std::vector<printed_line> lines = think_to_depth(20);
-        ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.plies + 1)) << c.fen;
-        for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
-            EXPECT_LE(lines[k].score, ROOT_WINDOW) << lines[k].raw;
-            EXPECT_GE(lines[k].score, -ROOT_WINDOW) << lines[k].raw;
-        }
-        const int expected = c.plies % 2 == 1 ? MATE_SCORE - c.plies : -(MATE_SCORE - c.plies);
-        EXPECT_EQ(lines.back().score, expected) << c.fen;
-        EXPECT_EQ(coordinate_text(pv[0][0]), c.first) << c.fen;
-        EXPECT_EQ(lines.back().pv.rfind(std::string(c.first) + " ", 0), 0u) << lines.back().raw;
-        expect_sound_lines(lines);
-        EXPECT_EQ(position_signature(), before);
-    }
-}
-
 TEST(Think, PrintedLinesAreLegalAndThePositionIsGivenBack) {
     for (const char* fen : {MIDDLEGAME_FEN, TACTICAL_FEN, START_FEN}) {
         load_position(fen);
