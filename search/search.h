@@ -260,9 +260,9 @@ extern int pv_line_count;
 extern move_rec excluded_root_moves[MAX_MULTI_PV];
 extern int excluded_root_move_count;
 
-// The root moves a search may consider (UCI's "go searchmoves"), set by the front end
-// before the search and emptied after it; while empty, every root move. Room for every
-// move a position can have.
+// The root moves a search may consider (UCI's "go searchmoves"), set by the Classic
+// style's adapter before the search and emptied after it; while empty, every root
+// move. Room for every move a position can have.
 constexpr int MAX_ALLOWED_ROOT_MOVES = 256;
 extern move_rec allowed_root_moves[MAX_ALLOWED_ROOT_MOVES];
 extern int allowed_root_move_count;
@@ -330,9 +330,9 @@ int NegaScout(int depth, int alpha, int beta);
 extern std::int32_t max_time;
 extern std::int32_t max_depth;
 
-// Iterative deepening within max_depth and max_time; leaves the last root move that
-// raised alpha in pv[0][0] (from and to 0 when there is none) and the position as it
-// found it. Prints the xboard search line after each completed depth. With multi_pv
+// The Classic iterative deepening within max_depth and max_time; leaves the last
+// root move that raised alpha in pv[0][0] (from and to 0 when there is none) and the
+// position as it found it. Prints the xboard search line after each completed depth. With multi_pv
 // above 1, pv[0][0] is the best line's move: that of pv_lines[0], or of the first
 // line of a depth cut off later.
 void think();
@@ -343,8 +343,8 @@ bool mate_proved(int score, int depth);
 
 // The mates whose proof ends the deepening. 0, for every search but UCI's "go mate N":
 // any. N: only a mate in at most N moves for the side to move (mate_moves 1 .. N); any
-// other score lets the deepening go on to its limits. Set by the front end before the
-// search and put back to 0 after it.
+// other score lets the deepening go on to its limits. Set from the request by the
+// Classic style's adapter (search/classic_style.cpp) and put back to 0 after it.
 extern int wanted_mate_moves;
 
 // Whether a depth whose best line scores `score` ends the deepening by a proved mate.

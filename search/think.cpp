@@ -109,9 +109,7 @@ void deepen(iteration_report after_iteration) {
             if (mate_ends_deepening(score, depth) || !go_on) break;
         }
     } catch (const search_timeout&) {
-        // Abandoned for time: the moves still made are taken back (a null move of the
-        // Strong style's, which makes no record, goes with the move before it);
-        // pv[0][0] keeps the last root move that raised alpha, unless the depth's
+        // Abandoned for time: the moves still made are taken back; pv[0][0] keeps the last root move that raised alpha, unless the depth's
         // first line, searched over every move, is done: then its move.
         while (hply > root_hply) take_back();
         ply = 0;

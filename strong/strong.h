@@ -14,7 +14,9 @@
 //     quiescence.cpp      the capture search
 //     root.cpp            one iteration of the deepening, in an aspiration window
 //     deepening.cpp       one thread's iterative deepening
-//   threads.cpp         the threads of a search (Lazy SMP) and the search's result
+//   threads.cpp         the threads of a search (Lazy SMP), its limits and its result
+//   clock_plan.h        the limits a clock gives a search, and the judgement of its depths
+//   strong_style.cpp    the style behind the interface every style offers (search/style.h)
 //   table.h             the transposition table the threads share
 //   table_audit.h       a count of the table's false hits, in a build made to measure them
 //   tuning/             rookery-tune, which fits the weights to the results of games
