@@ -149,7 +149,7 @@ void search_and_answer(const go_request& request) {
     // "mate N": the search ends once it has proved a mate in N moves or fewer; N of 0 or
     // less asks for nothing.
     const std::int64_t mate = request.mate.value_or(0);
-    searched.mate = mate > 0 ? static_cast<int>(std::min<std::int64_t>(mate, MAX_PLY)) : 0;
+    searched.mate = mate > 0 ? static_cast<int>(std::min<std::int64_t>(mate, MAX_LINE_PLIES)) : 0;
     searched.lines = multi_pv_option;
     searched.poll_input = input_stops_search;
     searched.after_depth = report_iteration;
