@@ -28,7 +28,8 @@ const char usage_text[] =
     "                                    N openings a few random moves from the book or the start\n"
     "       rookery --help               show this text\n"
     "       --style classic|strong       the playing style (default classic), before any command;\n"
-    "                                    with it, \"bench\" alone searches the middlegame to depth 10\n";
+    "                                    with it, \"bench\" alone searches the middlegame to depth 10\n"
+    "Training positions from self-play come from a program of their own: rookery-datagen --help\n";
 
 int usage_error() {
     std::fputs(usage_text, stderr);
