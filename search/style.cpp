@@ -14,7 +14,8 @@ engine_style* in_play = nullptr;
 
 std::string lower_case(const char* text) {
     std::string lower;
-    for (const char* c = text; *c != '\0'; ++c) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    for (const char* c = text; *c != '\0'; ++c)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     return lower;
 }
 

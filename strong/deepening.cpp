@@ -107,7 +107,8 @@ void search_thread::deepen(const deepening_limits& limits) {
             search_lines(this_depth, limits.lines, searched);
             completed_depth = this_depth;
             if (index != 0) continue;
-            if (!limits.after_depth(this_depth) || mate_ends_search(lines[0].score, this_depth, limits.wanted_mate)) break;
+            if (!limits.after_depth(this_depth) || mate_ends_search(lines[0].score, this_depth, limits.wanted_mate))
+                break;
         }
     } catch (const search_timeout&) {
         // The moves still made are taken back (a null move, which makes no record,

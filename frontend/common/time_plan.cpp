@@ -10,6 +10,7 @@
 std::int64_t move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
 
 search_result last_result;
+std::int64_t searching_since_ms = 0;
 
 search_plan plan_search(const go_request& request, int colour_to_move) {
     const engine_style& style = current_style();
@@ -43,8 +44,8 @@ search_plan plan_from(const search_plan& plan, std::int64_t start_ms) {
 }
 
 void search_under_plan(search_request& request) {
-    search_started_ms = milliseconds();
-    request.started_ms = search_started_ms;
+    searching_since_ms = milliseconds();
+    request.started_ms = searching_since_ms;
     // A table not yet made resident (no isready or ping since the start, a resize or
     // an emptying) is made so before the search, as far as half of the time the search
     // may take at most allows: the interface's clock runs from the command, so the time
@@ -52,7 +53,8 @@ void search_under_plan(search_request& request) {
     // still. Where pages are left to touch, the search's first nodes may be slow: it
     // polls the clock after its first few, so as to keep to its time.
     const std::int64_t limit = std::min(request.plan.start_limit, request.plan.stop_limit);
-    const bool resident = make_table_resident_by(limit == NO_TIME_LIMIT ? NO_TIME_LIMIT : search_started_ms + limit / 2);
+    const bool resident =
+        make_table_resident_by(limit == NO_TIME_LIMIT ? NO_TIME_LIMIT : searching_since_ms + limit / 2);
     request.first_poll = resident ? LONGEST_POLL_INTERVAL : SHORTEST_POLL_INTERVAL;
     current_style().think(request, last_result);
 }

@@ -50,6 +50,8 @@ search_plan plan_from(const search_plan& plan, std::int64_t start_ms);
 // What the last search found (the search under way's, as of its last depth), as
 // the front ends report it; emptied when a front end forgets it.
 extern search_result last_result;
+// milliseconds() when the last search started: the origin of its plan's limits.
+extern std::int64_t searching_since_ms;
 
 // The style's search from now under the request (its plan, its poll of the input,
 // its report after each depth), leaving what it found in last_result. The request

@@ -55,7 +55,7 @@ line_use judge_search_line(const input_line& line) {
 void ponderhit() {
     if (!pondering) return;
     pondering = false;
-    const std::int64_t now = milliseconds() - search_started_ms;
+    const std::int64_t now = milliseconds() - searching_since_ms;
     const auto from_now = [now](std::int64_t limit) { return limit == NO_TIME_LIMIT ? limit : now + limit; };
     running_request.plan.start_limit = from_now(clock_plan.start_limit);
     running_request.plan.stop_limit = from_now(clock_plan.stop_limit);
@@ -79,7 +79,7 @@ bool input_stops_search() {
 int depth_reported = 0;
 
 bool report_iteration(const search_result& result) {
-    const std::int64_t elapsed = milliseconds() - search_started_ms;
+    const std::int64_t elapsed = milliseconds() - searching_since_ms;
     depth_reported = result.depth;
     report_depth(result, elapsed);
     return true;
@@ -155,7 +155,7 @@ void search_and_answer(const go_request& request) {
     searched.after_depth = report_iteration;
     search_under_plan(searched);
     if (last_result.cut_off) {
-        const std::int64_t elapsed = milliseconds() - search_started_ms;
+        const std::int64_t elapsed = milliseconds() - searching_since_ms;
         report_cut_line(last_result, depth_reported + 1, elapsed);
         write_line("info " + counts_text(last_result.nodes, elapsed));
     }

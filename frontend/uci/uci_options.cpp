@@ -57,7 +57,9 @@ const uci_option OPTIONS[] = {
     {"Style", option_kind::style_combo, 0, 0, 0, set_style},
 };
 
-std::int64_t option_max(const uci_option& option) { return option.max == MOST_THREADS ? most_search_threads() : option.max; }
+std::int64_t option_max(const uci_option& option) {
+    return option.max == MOST_THREADS ? most_search_threads() : option.max;
+}
 
 std::string lower_case(const std::string& text) {
     std::string lower = text;

@@ -127,7 +127,7 @@ bool input_stops_search() {
 
 }  // namespace
 
-std::int64_t search_elapsed_ms() { return milliseconds() - search_started_ms; }
+std::int64_t search_elapsed_ms() { return milliseconds() - searching_since_ms; }
 
 bool is_root_move(const move_rec& move) {
     for (int i = 0; i < running.root_move_count; ++i)
