@@ -98,7 +98,8 @@ struct check_state {
 //  6. the order of live entries is significant: generation walks the lists from
 //     index 0. A captured piece leaves by having the last live entry moved into its
 //     slot; taking the capture back appends it at the end again;
-//  7. hash and key are the keys of the position as it stands (set_hash).
+//  7. hash and key are the keys of the position as it stands (set_hash); the key
+//     only while no move made without it (keep_key::no) is still on the board.
 // check_position_invariants asserts 1 to 5 in debug builds. A copy points into its
 // own lists.
 struct position {

@@ -232,6 +232,40 @@ TEST(Hash, MakeAndTakeBackKeepTheHash) {
     }
 }
 
+// The Classic search and perft make their moves without the 64-bit key: the hash is
+// kept as ever, the key stays that of the position they began from, and once their
+// moves are taken back by either form (a search given up for time is unwound by the
+// keyed one) the key is right again.
+TEST(Hash, MovesMadeWithoutTheKeyLeaveItForTheirTakeBack) {
+    for (const char* fen : {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"}) {
+        SCOPED_TRACE(fen);
+        load_position(fen);
+        const std::uint64_t root = game.key;
+        generate_moves();
+        for (int i = first_move[0]; i < first_move[1]; ++i) {
+            if (!make_move<keep_key::no>(move_list[i])) {
+                ASSERT_EQ(game.key, root) << "after a refused move";
+                continue;
+            }
+            ASSERT_EQ(hash, hash_from_scratch()) << "move " << i;
+            ASSERT_EQ(game.key, root) << "move " << i;
+            generate_moves();
+            for (int j = first_move[1]; j < first_move[2]; ++j) {
+                if (!make_move<keep_key::no>(move_list[j])) continue;
+                ASSERT_EQ(hash, hash_from_scratch()) << "moves " << i << ", " << j;
+                ASSERT_EQ(game.key, root) << "moves " << i << ", " << j;
+                take_back();
+                ASSERT_EQ(game.key, root);
+            }
+            if (i % 2 == 0) take_back<keep_key::no>();
+            else take_back();
+            ASSERT_EQ(game.key, root) << "move " << i;
+            ASSERT_EQ(hash, hash_from_scratch());
+        }
+    }
+}
+
 // The 64-bit key tells apart what the hash leaves out, the castling rights, and
 // follows them as moves take them away.
 TEST(Hash, TheKeyTellsCastlingRightsApart) {
