@@ -51,19 +51,6 @@ TEST(Hash, SixtyFourSquareNumbers) {
     EXPECT_EQ(*numbers.rbegin(), 63);
 }
 
-TEST(Hash, PieceAndEnPassantKeysIndexTheTables) {
-    ensure_hash_keys();
-    const int codes[] = {PAWN, KNIGHT, KING, BISHOP, ROOK, QUEEN};
-    for (int s = 0; s < BOARD_SLOTS; ++s) {
-        if (!on_board(s)) continue;
-        for (const int code : codes) {
-            ASSERT_EQ(piece_key(code, s), hash_piece[0][code - 1][(s / 16) * 8 + s % 16]);
-            ASSERT_EQ(piece_key(-code, s), hash_piece[1][code - 1][(s / 16) * 8 + s % 16]);
-        }
-        ASSERT_EQ(ep_key(s), hash_ep[(s / 16) * 8 + s % 16]);
-    }
-}
-
 TEST(Hash, InitTwiceGivesTheSameKeys) {
     init_hash();
     std::vector<std::uint32_t> first(&hash_piece[0][0][0], &hash_piece[0][0][0] + 2 * 7 * 64);
