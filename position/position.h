@@ -50,18 +50,19 @@ extern piece_rec newBoard[BOARD_SLOTS];
 // The record a board slot points to when no piece stands there.
 inline piece_rec* empty_record(int square) { return &newBoard[square]; }
 
+// Ordered so that no field needs padding before it: 48 bytes a record.
 struct hist_rec {
     std::int32_t from;
     std::int32_t to;
     std::int32_t captured;      // signed code of the piece taken, 0 for none
     std::int32_t promote;
-    std::uint8_t board_status;  // the rights before the move
     std::int32_t ep_location;   // the en-passant square before the move
     std::int32_t ep_capture;
-    std::int16_t castle;
+    std::int32_t moved;         // signed code of the piece that moved, as it was before the move
     std::uint32_t hash;         // the hash before the move
     std::uint64_t key;          // the 64-bit key before the move
-    std::int32_t moved;         // signed code of the piece that moved, as it was before the move
+    std::int16_t castle;
+    std::uint8_t board_status;  // the rights before the move
 };
 
 // A capture or a pawn move: no position before it can come again after it, and the
