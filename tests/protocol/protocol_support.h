@@ -118,6 +118,13 @@ inline std::string error_line(const std::string& word) { return "Error (unknown 
 
 inline const std::string ILLEGAL_POSITION = "tellusererror Illegal position\n";
 
+// An "edit" block of the given lines, closed by ".".
+inline std::string edit_block(const std::vector<std::string>& lines) {
+    std::string text = "edit\n";
+    for (const auto& line : lines) text += line + "\n";
+    return text + ".\n";
+}
+
 // What "show" prints for a FEN placement field: eight rows of eight characters,
 // the en-passant line when there is a square, and an empty line.
 inline std::string diagram(const std::string& placement, const std::string& en_passant = "") {
