@@ -80,7 +80,9 @@ std::size_t physical_memory() {
 std::size_t memory_for_replacing(const void* mapping, std::size_t bytes) {
     const std::size_t available = available_memory();
     const std::size_t freed = resident_bytes(mapping, bytes);
-    return std::min(physical_memory(), available > SIZE_MAX - freed ? SIZE_MAX : available + freed);
+    const std::size_t room = std::min(physical_memory(), available > SIZE_MAX - freed ? SIZE_MAX : available + freed);
+    const std::size_t margin = std::max(room / 100 * TABLE_MEMORY_MARGIN_PERCENT, TABLE_MEMORY_MARGIN_FLOOR);
+    return std::max(bytes, room > margin ? room - margin : 0);
 }
 
 bool leaves_address_space(std::size_t bytes) {

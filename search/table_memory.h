@@ -23,9 +23,13 @@ void* map_on_huge_pages(std::size_t bytes);
 std::size_t physical_memory();
 
 // The memory a table may take in place of the one at `mapping` (`bytes` long, or
-// none): what the system can still give without swapping (MemAvailable, Linux) and
-// what the old table's resident pages give back; never more than the machine has.
+// none): of what the system can still give without swapping (MemAvailable, Linux)
+// and what the old table's resident pages give back, never more than the machine
+// has, all but a margin left to the rest of the machine (TABLE_MEMORY_MARGIN_PERCENT
+// of it, and at least TABLE_MEMORY_MARGIN_FLOOR); but always the old table's size.
 std::size_t memory_for_replacing(const void* mapping, std::size_t bytes);
+constexpr std::size_t TABLE_MEMORY_MARGIN_PERCENT = 10;
+constexpr std::size_t TABLE_MEMORY_MARGIN_FLOOR = std::size_t{256} * 1000000;
 
 // Makes the pages of [from, to) of the mapping resident, by writing each its own
 // first byte again: nothing the table holds changes.

@@ -1,5 +1,7 @@
 // The engine and the memory it may take: under a limit of address space (ulimit -v)
-// it starts with the table it can have and the interface sets another.
+// it starts with the table it can have and the interface sets another; a table the
+// interface asks for leaves a margin of the machine's available memory free, in both
+// styles and both protocols.
 #include <algorithm>
 #include <regex>
 #include <string>
@@ -112,5 +114,70 @@ TEST(MemoryLimit, XboardPlaysUnderALimitOfAddressSpace) {
         EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
         EXPECT_TRUE(std::regex_match(engine.error_output(), style == "Strong" ? BOTH_NOTES : CLASSIC_NOTE))
             << engine.error_output();
+    }
+}
+
+// A table may take the available memory but a margin (a 24 GB machine with 24.0 GB
+// available took 24000 MB and held 23.4 GB of it): a size within the margin is
+// refused in both styles and both protocols, one below it taken. The sizes are taken
+// untouched (no isready, no ping), and the checks are left out when other processes
+// took or gave back memory enough meanwhile to move the line.
+TEST(MemoryLimit, ATableLeavesAMarginOfTheAvailableMemoryFree) {
+    const long long available = meminfo_megabytes("MemAvailable");
+    if (available < 1000 || available > 65536) GTEST_SKIP() << "needs /proc/meminfo, 1 GB to 64 GB available";
+    const auto moved = [&](long long at_start) {
+        return std::abs(meminfo_megabytes("MemAvailable") - at_start) > table_memory_margin(at_start) / 4;
+    };
+    for (const std::string style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        {
+            engine_session engine;
+            engine.send("uci");
+            ASSERT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
+            engine.send("setoption name Style value " + style);
+            const long long at_start = meminfo_megabytes("MemAvailable");
+            const std::string within = std::to_string(at_start - table_memory_margin(at_start) / 2);
+            const std::string below = std::to_string(at_start - table_memory_margin(at_start) * 3 / 2);
+            for (const auto& [size, answer] : std::vector<std::pair<std::string, std::string>>{
+                     {within, "info string option Hash: no memory for " + within + " MB, the table keeps its 220 MB"},
+                     {below, ""}}) {
+                const std::size_t before = engine.lines().size();
+                engine.send("setoption name Hash value " + size);
+                engine.send("d");
+                ASSERT_TRUE(engine.read_until_prefix("Fen: ", ENGINE_TIMEOUT));
+                std::string said;
+                for (std::size_t i = before; i < engine.lines().size(); ++i)
+                    if (starts_with(engine.lines()[i], "info string")) said = engine.lines()[i];
+                if (!moved(at_start)) {
+                    EXPECT_EQ(said, answer) << "Hash " << size << " with " << at_start << " MB available";
+                }
+            }
+            engine.send("quit");
+            EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+        }
+        engine_session engine;
+        start_protocol2(engine);
+        engine.send("option Style=" + style);
+        const long long at_start = meminfo_megabytes("MemAvailable");
+        const std::string within = std::to_string(at_start - table_memory_margin(at_start) / 2);
+        const std::string below = std::to_string(at_start - table_memory_margin(at_start) * 3 / 2);
+        for (const auto& [size, answer] : std::vector<std::pair<std::string, std::string>>{
+                 {within, "telluser rookery: no memory for a table of " + within + " MB; it stays at 220 MB"},
+                 {below, ""}}) {
+            // Not "ping", which makes the table resident: an unknown word marks the end.
+            const std::size_t before = engine.lines().size();
+            engine.send("memory " + size);
+            engine.send("marker");
+            ASSERT_TRUE(engine.read_until_prefix(error_line("marker").substr(0, error_line("marker").size() - 1),
+                                                 ENGINE_TIMEOUT));
+            std::string said;
+            for (std::size_t i = before; i < engine.lines().size(); ++i)
+                if (starts_with(engine.lines()[i], "telluser")) said = engine.lines()[i];
+            if (!moved(at_start)) {
+                EXPECT_EQ(said, answer) << "memory " << size << " with " << at_start << " MB available";
+            }
+        }
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
     }
 }
