@@ -22,13 +22,13 @@ const char usage_text[] =
     "       rookery                      play over the xboard protocol (or UCI, after \"uci\") on stdin/stdout\n"
     "       rookery perft DEPTH [FEN]    count the leaves below each root move (depth 1 to 30)\n"
     "       rookery perft-suite          check move generation against 126 known positions\n"
-    "       rookery bench                the engine's bench: 14 positions to a fixed depth, Strong style\n"
-    "       rookery bench DEPTH          search a fixed middlegame to DEPTH (1 to 31) in the style given\n"
+    "       rookery bench                the engine bench (OpenBench's): 14 positions to depth 11, Strong style\n"
+    "       rookery bench DEPTH          the middlegame benchmark: one middlegame to DEPTH (1 to 31), the style given\n"
     "       rookery genfens N seed S book FILE|None\n"
     "                                    N openings a few random moves from the book or the start\n"
     "       rookery --help               show this text\n"
     "       --style classic|strong       the playing style (default classic), before any command;\n"
-    "                                    with it, \"bench\" alone searches the middlegame to depth 10\n"
+    "                                    with it, \"bench\" alone is the middlegame benchmark to depth 10\n"
     "Training positions from self-play come from a program of their own: rookery-datagen --help\n";
 
 int usage_error() {

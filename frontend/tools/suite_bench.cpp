@@ -53,8 +53,12 @@ int suite_bench() {
         return 1;
     }
     const int count = static_cast<int>(sizeof suite_positions / sizeof suite_positions[0]);
-    std::printf("rookery bench: %d positions to depth %d, Strong style, %d MB table\n", count, SUITE_DEPTH,
-                SUITE_HASH_MEGABYTES);
+    // Named apart from the middlegame benchmark ("rookery bench DEPTH"), which prints
+    // one position's deepening. No number here stands before "nodes" or "nps": the
+    // frameworks take the last such numbers they find.
+    std::printf("rookery bench, the engine bench: %d positions to depth %d, Strong style, a %d MB table each "
+                "(the one-middlegame benchmark is \"rookery bench DEPTH\")\n",
+                count, SUITE_DEPTH, SUITE_HASH_MEGABYTES);
     std::printf("%3s %6s %10s %8s  %-5s  %s\n", "#", "score", "searched", "ms", "move", "position");
     std::uint64_t total_nodes = 0;
     double total_seconds = 0;

@@ -3,6 +3,7 @@
 // oracle (a black box spoken to over UCI).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,10 @@ inline long long meminfo_megabytes(const std::string& field) {
     std::fclose(file);
     return megabytes;
 }
+
+// The memory a table leaves free of `available` MB (the memory available, the table
+// it replaces counted in), as the engine keeps it: a tenth, and at least 256 MB.
+inline long long table_memory_margin(long long available) { return std::max(available / 10, 256LL); }
 
 // For tests of a table size between the memory the machine has available and its
 // total: while it lives, this process holds (and has touched) memory enough that the
