@@ -6,6 +6,8 @@
 #include "strong/network/evaluation_choice.h"
 #include "strong/network/network_store.h"
 
+const char* const DEFAULT_EVAL_FILE = strong::DEFAULT_NETWORK_NAME;
+
 bool choose_evaluation(const std::string& name) {
     strong::evaluation_kind chosen = strong::evaluation_in_use;
     if (!strong::evaluation_from_name(name, chosen)) return false;

@@ -16,5 +16,7 @@ const char* evaluation_shown();
 // loaded, or "EvalFile NAME refused: REASON", the network in force kept. A new
 // network forgets the earlier searches.
 bool load_eval_file(const std::string& name, std::string& message);
+// The name of the network built in, the option's default.
+extern const char* const DEFAULT_EVAL_FILE;
 // "<default>" or the file the network in force came from.
 std::string eval_file_shown();

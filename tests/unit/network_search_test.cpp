@@ -5,14 +5,17 @@
 #include "search_support.h"
 #include "strong/network/evaluation_choice.h"
 #include "strong/network/network_evaluation.h"
+#include "strong/strong_style.h"
 #include "strong/threads.h"
+#include "styles/styles.h"
 
 namespace {
 
 class NetworkSearch : public testing::Test {
 protected:
     void SetUp() override {
-        style = search_style::strong;
+        register_styles();
+        set_current_style(strong::strong_style());
         mode = MODE_NONE;
         strong::evaluation_in_use = strong::evaluation_kind::network;
         strong::clear_search_state();
@@ -32,7 +35,7 @@ TEST_F(NetworkSearch, SearchesGiveLegalLinesAndThePositionBack) {
         SCOPED_TRACE(fen);
         load_position(fen);
         const std::string before = position_signature();
-        const std::vector<search_line> lines = think_to_depth(7);
+        const std::vector<printed_line> lines = think_to_depth(7);
         ASSERT_FALSE(lines.empty());
         EXPECT_TRUE(line_is_legal(lines.back().pv)) << lines.back().raw;
         EXPECT_EQ(position_signature(), before);
@@ -41,7 +44,7 @@ TEST_F(NetworkSearch, SearchesGiveLegalLinesAndThePositionBack) {
 
 TEST_F(NetworkSearch, MatesAndTheRulesKnowledgeHold) {
     load_position("7k/8/5K2/8/8/8/8/6R1 w - - 0 1");
-    std::vector<search_line> lines = think_to_depth(20);
+    std::vector<printed_line> lines = think_to_depth(20);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().score, MATE_SCORE - 3);
     // The fifty-move counter takes its share, whatever the network: at 60 the score
