@@ -18,6 +18,9 @@ HIDDEN = 256
 # within int16 in the engine's accumulator, 127 / 64 * 64 within an int8-sized product.
 FEATURE_LIMIT = 3.5
 OUTPUT_LIMIT = 127 / 64
+# The quantised file's steps: output weights in 1/64, the output bias in 1/(255 255 64).
+OUTPUT_STEPS = 64
+OUTPUT_BIAS_STEPS = 255 * 255 * 64
 
 
 class PerspectiveNetwork(torch.autograd.Function):
@@ -82,6 +85,12 @@ class Network(torch.nn.Module):
         self.feature_weights.clamp_(-FEATURE_LIMIT, FEATURE_LIMIT)
         self.feature_bias.clamp_(-FEATURE_LIMIT, FEATURE_LIMIT)
         self.output_weights.clamp_(-OUTPUT_LIMIT, OUTPUT_LIMIT)
+
+    @torch.no_grad()
+    def round_output(self):
+        """The output weights and bias on the steps the quantised file holds them in."""
+        self.output_weights.copy_(torch.round(self.output_weights * OUTPUT_STEPS) / OUTPUT_STEPS)
+        self.output_bias.copy_(torch.round(self.output_bias * OUTPUT_BIAS_STEPS) / OUTPUT_BIAS_STEPS)
 
     def float_weights(self):
         """The weights as the file orders them, float numpy arrays: feature weights

@@ -61,6 +61,10 @@ def arguments(argv):
                         help="positions K is fitted on (default 2000000)")
     parser.add_argument("--validation", type=float, default=0.02,
                         help="fraction of each file (its end) held out for validation (default 0.02)")
+    parser.add_argument("--float-output", action="store_true",
+                        help="leave the output weights free in the last epoch too (by default they are "
+                        "rounded to the file's 1/64 steps and held there for the last epoch, the first layer "
+                        "training on around them)")
     parser.add_argument("--threads", type=int, default=4, help="torch threads (default 4)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--chunk", type=int, default=1 << 20, help="positions decoded at a time")
@@ -77,7 +81,8 @@ def arguments(argv):
 
 # The settings a checkpoint keeps and a resumed run takes from it.
 TRAINING_SETTINGS = ("epoch_positions", "batch_size", "learning_rate", "schedule", "final_rate", "step_epochs",
-                     "step_factor", "weight_decay", "blend", "power", "validation", "seed", "chunk", "block")
+                     "step_factor", "weight_decay", "blend", "power", "validation", "seed", "chunk", "block",
+                     "float_output")
 
 
 def learning_rate(settings, progress):
@@ -170,12 +175,23 @@ class Trainer:
         training = self.data.total(self.data.training_ranges)
         per_epoch = settings["epoch_positions"] or training
         total, count, started, reported = 0.0, 0, time.time(), time.time()
+        # The output weights' rounding to 1/64 is most of what the quantised network
+        # loses (several centipawns, where the first layer's rounding to 1/255 costs
+        # about one): in the last epoch they are rounded and held, and the first layer
+        # trains on around them, so that the float network is very nearly the file's.
+        hold_output = not settings.get("float_output", False) and settings["epochs"] >= 2 \
+            and self.epoch == settings["epochs"] - 1
+        if hold_output:
+            self.network.round_output()
         for batch in self.batches(self.data.training_ranges, self.rng):
             for group in self.optimiser.param_groups:
                 group["lr"] = learning_rate(settings, self.epoch + count / per_epoch)
             loss = self.loss(batch)
             self.optimiser.zero_grad(set_to_none=True)
             loss.backward()
+            if hold_output:
+                self.network.output_weights.grad = None
+                self.network.output_bias.grad = None
             self.optimiser.step()
             self.network.clip()
             total += float(loss) * batch.size
