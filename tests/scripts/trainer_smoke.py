@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The trainer's smoke test: the positions reader on rookery's own fixture and on
-hand-made records, then a tiny training run that must lower its loss, resume to the
-same network, and write a network file whose header and checksum are right.
+hand-made records, the network's hand-written gradients against torch's autograd, then
+a tiny training run that must lower its loss, resume to the same network, and write a
+network file whose header and checksum are right.
 
 Usage: /usr/bin/python3 trainer_smoke.py PROJECT_DIRECTORY
 Exit status: 0 pass, 1 fail, 77 skipped (no torch or numpy here, and CI not set: CI
@@ -102,6 +103,36 @@ def reader_tests(folder):
             pass
 
 
+def gradient_tests():
+    """The network's hand-written forward and backward against torch's autograd of the
+    same expression, on fixture positions."""
+    from batches import Batch
+    from model import Network
+    torch.manual_seed(3)
+    network = Network()
+    with torch.no_grad():  # a spread wide enough that some accumulators leave (0, 1) both ways
+        network.feature_weights.uniform_(-0.4, 0.4)
+        network.output_weights.uniform_(-1, 1)
+    records = np.asarray(positions.open_positions(fixture)[:200])
+    mover, other, _ = positions.features(records)
+    score, result = positions.mover_labels(records)
+    batch = Batch(mover, other, score, result)
+    out = network(batch)
+    (out * torch.linspace(-1, 1, len(out))).sum().backward()
+    written = [parameter.grad.clone() for parameter in network.parameters()]
+    network.zero_grad()
+
+    def accumulators(lists):
+        rows = [network.feature_weights[[f for f in row if f != positions.NO_FEATURE]].sum(0) for row in lists.tolist()]
+        return torch.stack(rows) + network.feature_bias
+    hidden = torch.cat([accumulators(mover).clamp(0, 1) ** 2, accumulators(other).clamp(0, 1) ** 2], dim=1)
+    expected = (hidden @ network.output_weights.t()).squeeze(1) + network.output_bias
+    check(torch.allclose(out, expected, atol=1e-4), "the network's output against autograd's")
+    (expected * torch.linspace(-1, 1, len(out))).sum().backward()
+    for (name, parameter), gradient in zip(network.named_parameters(), written):
+        check(torch.allclose(gradient, parameter.grad, atol=1e-4), f"the gradient of {name} against autograd's")
+
+
 def trainer_run(folder, *options):
     command = [sys.executable, os.path.join(trainer, "train.py"), "--threads", "2", "--quiet", *options]
     run = subprocess.run(command, capture_output=True, text=True, timeout=120)
@@ -128,9 +159,14 @@ def check_network_file(path):
     with open(path + ".check") as stream:
         lines = [line.rstrip("\n").split("\t") for line in stream]
     check(len(lines) == 20 and all(len(fields) == 2 for fields in lines), "twenty FEN<TAB>score lines")
+    # The engine's integer score of each check position, computed from the file, within
+    # 3 cp of the float network's (the quantisation, with the output weights held on
+    # their steps in the last epoch).
+    import network_file
+    network = network_file.read(path)
     for text, centipawns in lines:
-        fen.parse(text)
-        check(abs(float(centipawns)) < 5000, f"{text}: {centipawns}")
+        integer = network_file.integer_centipawns(network, *fen.features(text))
+        check(abs(float(centipawns) - integer) <= 3, f"{text}: float {centipawns}, integer {integer}")
     with open(path + ".txt") as stream:
         provenance = stream.read()
     check(f"{fixture}  4000" in provenance, "the provenance file names the data and its count")
@@ -165,6 +201,7 @@ def training_tests(folder):
 
 with tempfile.TemporaryDirectory(prefix="trainer_smoke.") as folder:
     reader_tests(folder)
+    gradient_tests()
     training_tests(folder)
 if failures:
     print(f"trainer_smoke: {len(failures)} failures")
