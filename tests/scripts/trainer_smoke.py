@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+# As the trainer does: threads that wait sleep, on a machine busy with other work.
+os.environ.setdefault("OMP_WAIT_POLICY", "PASSIVE")
 try:
     import numpy as np
     import torch
@@ -26,6 +28,7 @@ except ImportError as missing:
     print("trainer_smoke: skipped")
     sys.exit(77)
 
+torch.set_num_threads(1)
 project = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 trainer = os.path.join(project, "trainer")
 sys.path.insert(0, trainer)
