@@ -47,26 +47,44 @@ def batches_of(chunks, batch_size):
 
 
 def prefetched(iterable, depth=3):
-    """The items of iterable, produced ahead on another thread."""
+    """The items of iterable, produced ahead on another thread. A consumer that stops
+    early (an epoch of fewer positions than the data) stops the producer too, so that
+    no thread is left holding a chunk."""
     items = queue.Queue(maxsize=depth)
     finished = object()
     failure = []
+    stop = threading.Event()
 
     def produce():
         try:
             for item in iterable:
-                items.put(item)
+                while not stop.is_set():
+                    try:
+                        items.put(item, timeout=0.1)
+                        break
+                    except queue.Full:
+                        pass
+                if stop.is_set():
+                    return
         except BaseException as error:  # handed to the consumer
             failure.append(error)
         items.put(finished)
 
     thread = threading.Thread(target=produce, daemon=True)
     thread.start()
-    while True:
-        item = items.get()
-        if item is finished:
-            break
-        yield item
-    thread.join()
+    try:
+        while True:
+            item = items.get()
+            if item is finished:
+                break
+            yield item
+    finally:
+        stop.set()
+        while thread.is_alive():
+            try:
+                items.get(timeout=0.1)
+            except queue.Empty:
+                pass
+        thread.join()
     if failure:
         raise failure[0]
