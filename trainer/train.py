@@ -43,7 +43,9 @@ def arguments(argv):
     parser.add_argument("--epochs", type=int, default=10)
     parser.add_argument("--epoch-positions", type=int, default=0,
                         help="positions an epoch trains on (default 0: the whole training part)")
-    parser.add_argument("--batch-size", type=int, default=16384)
+    parser.add_argument("--batch-size", type=int, default=8192,
+                        help="positions a step (default 8192: faster than 16384 here, its accumulators in the "
+                        "cache)")
     parser.add_argument("--learning-rate", type=float, default=1e-3)
     parser.add_argument("--schedule", choices=("cosine", "step", "constant"), default="cosine",
                         help="cosine (default): from the rate down to --final-rate times it over all "
