@@ -13,7 +13,11 @@ import shlex
 import sys
 import time
 
-import numpy as np
+try:
+    import numpy as np
+except ImportError:
+    sys.exit(f"train.py: no numpy for {sys.executable}: run it with /usr/bin/python3, which has Debian's "
+             "python3-numpy and python3-torch")
 
 # Threads that wait for work sleep instead of spinning: on a machine whose cores are
 # busy with other work, spinning threads make every small step wait for a descheduled
@@ -234,6 +238,7 @@ def export(state, output, log):
     network = Network()
     network.load_state_dict(state["network"])
     scale = state["scale"]
+    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
     quantised = network_file.quantise(*network.float_weights(), scale)
     network_file.write(output, quantised)
     network_file.read(output)  # every field and the checksum as the engine checks them
@@ -318,7 +323,8 @@ def main(argv):
     try:
         import torch
     except ImportError:
-        print("train.py: no torch: run it with /usr/bin/python3 (Debian's python3-torch)", file=sys.stderr)
+        print(f"train.py: no torch for {sys.executable}: run it with /usr/bin/python3, which has Debian's "
+              "python3-torch", file=sys.stderr)
         return 2
     torch.set_num_threads(settings_given.threads)
 
