@@ -22,7 +22,7 @@ transposition_table shared_table;
 namespace {
 
 // states[0] is the main thread's; states[i] for i > 0 belongs to helpers[i - 1].
-// Both change only in start_threads and end_helpers, while no search runs.
+// Both change only in start_threads and end_helpers_from, while no search runs.
 std::vector<std::unique_ptr<search_thread>> states;
 std::vector<std::thread> helpers;
 
@@ -228,8 +228,6 @@ std::uint64_t check_search_limits(std::uint64_t own) {
 }
 
 void set_thread_count(int count) { wanted_threads = std::clamp(count, 1, MAX_THREADS); }
-
-int wanted_thread_count() { return wanted_threads; }
 
 int start_threads() {
     main_thread();

@@ -17,7 +17,6 @@ constexpr int MAX_THREADS = 1024;
 // The threads searches are to use, clamped to 1 .. MAX_THREADS: a setting, which
 // starts no thread.
 void set_thread_count(int count);
-int wanted_thread_count();
 // Starts (or ends) helpers to match the setting, once: they wait between searches.
 // A helper the system refuses (no memory, no thread left under its limits) ends
 // those started here, and the threads that ran before are kept. The threads the
