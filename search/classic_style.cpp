@@ -102,7 +102,9 @@ public:
     }
 
     // One thread, whatever is asked.
-    bool set_threads(int count) override { return count <= 1; }
+    void set_threads(int) override {}
+    int take_up_threads() override { return 1; }
+    void release_threads() override {}
     int max_threads() const override { return 1; }
 
 private:

@@ -151,9 +151,15 @@ public:
     // The limits of a search on a clock.
     virtual clock_limits plan_clock(const clock_situation& clock) const = 0;
 
-    // The threads to search with from now on; false when the style searches with
-    // fewer than asked (the Classic style has one).
-    virtual bool set_threads(int count) = 0;
+    // The threads to search with: set_threads keeps the count (up to max_threads) and
+    // starts nothing. The style in play starts them in take_up_threads, when it comes
+    // into play and when the count changes while it is in play; where the system
+    // gives no more (memory, its limit of threads) it keeps those it had. It answers
+    // the threads the style searches with. release_threads ends them all but the
+    // caller's when another style comes into play.
+    virtual void set_threads(int count) = 0;
+    virtual int take_up_threads() = 0;
+    virtual void release_threads() = 0;
     virtual int max_threads() const = 0;
 };
 

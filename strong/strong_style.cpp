@@ -39,10 +39,10 @@ public:
 
     clock_limits plan_clock(const clock_situation& clock) const override { return strong::plan_clock(clock); }
 
-    bool set_threads(int count) override {
-        set_thread_count(count);
-        return true;
-    }
+    // The helpers run only while the style is in play.
+    void set_threads(int count) override { set_thread_count(count); }
+    int take_up_threads() override { return start_threads(); }
+    void release_threads() override { end_threads(); }
     int max_threads() const override { return MAX_THREADS; }
 };
 

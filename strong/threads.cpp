@@ -5,8 +5,12 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 #include "strong/clock_plan.h"
 #include "strong/search_thread.h"
@@ -18,9 +22,13 @@ transposition_table shared_table;
 namespace {
 
 // states[0] is the main thread's; states[i] for i > 0 belongs to helpers[i - 1].
-// Both change only in set_thread_count, while no search runs.
+// Both change only in start_threads and end_helpers_from, while no search runs.
 std::vector<std::unique_ptr<search_thread>> states;
 std::vector<std::thread> helpers;
+
+// The threads the setting asks for, 1 .. MAX_THREADS: started only while the style is
+// in play.
+int wanted_threads = 1;
 
 // The hand-over between the main thread and the helpers: a search raises the
 // generation and sets `working` to the helpers' count; each helper searches once per
@@ -30,10 +38,49 @@ std::condition_variable helpers_wake;
 std::condition_variable helpers_done;
 std::uint64_t generation = 0;
 int working = 0;
-bool ending = false;
+// Helpers from this index on leave (MAX_THREADS: none).
+int ending_from = MAX_THREADS;
 deepening_limits helper_limits{};
 
 std::atomic<bool> stop_flag{false};
+
+// With more threads than the processors the process may run on, the helpers take
+// turns: at most `free_runs` of them search at once and the others wait for a turn,
+// so that the main thread, which reads the clock and the input, and the input's own
+// thread are never starved by hundreds of threads ready to run. The turns are set at
+// the start of each search; the stop opens the gate to every helper still waiting,
+// which then leaves at once.
+std::mutex gate;
+std::condition_variable turn_free;
+bool gated = false;
+int free_runs = 0;
+
+// The processors this process may run on (its affinity), at least one.
+int usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return std::max(1U, std::thread::hardware_concurrency());
+    return std::max(1, CPU_COUNT(&set));
+}
+
+// A helper's turn to search: false when the search stopped before it had one.
+bool take_turn() {
+    std::unique_lock<std::mutex> lock(gate);
+    if (!gated) return true;
+    turn_free.wait(lock, [] { return free_runs > 0 || stop_flag.load(std::memory_order_relaxed); });
+    if (free_runs == 0) return false;
+    --free_runs;
+    return true;
+}
+
+void give_back_turn() {
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        if (!gated) return;
+        ++free_runs;
+    }
+    turn_free.notify_one();
+}
 
 // Own nodes between the main thread's looks at its limits, while helpers run or the
 // version-1 loop's whole-second clock is read.
@@ -53,6 +100,8 @@ struct search_control {
     bool stopped = false;
     // The move the search stands by as of its last report.
     move_rec standing_move{};
+    // The first move of the last line reported.
+    move_rec reported_move{};
 };
 search_control control;
 
@@ -64,34 +113,43 @@ search_control control;
 }
 
 // A helper starts having seen the searches before it.
-void helper_loop(int index, std::uint64_t seen) {
+void helper_loop(search_thread* state, int index, std::uint64_t seen) {
     for (;;) {
         std::unique_lock<std::mutex> lock(hand_over);
-        helpers_wake.wait(lock, [&] { return ending || generation != seen; });
-        if (ending) return;
+        helpers_wake.wait(lock, [&] { return index >= ending_from || generation != seen; });
+        if (index >= ending_from) return;
         seen = generation;
         const deepening_limits limits = helper_limits;
         lock.unlock();
-        states[index]->deepen(limits);
+        if (take_turn()) {
+            state->deepen(limits);
+            give_back_turn();
+        }
         lock.lock();
         if (--working == 0) helpers_done.notify_all();
     }
 }
 
-void stop_helpers() {
-    {
+// Ends the helpers from index `first` on (at least 1) and drops their states.
+void end_helpers_from(int first) {
+    first = std::max(first, 1);
+    if (static_cast<int>(helpers.size()) + 1 > first) {
+        {
+            std::lock_guard<std::mutex> lock(hand_over);
+            ending_from = first;
+        }
+        helpers_wake.notify_all();
+        for (std::size_t i = first - 1; i < helpers.size(); ++i) helpers[i].join();
+        helpers.resize(first - 1);
         std::lock_guard<std::mutex> lock(hand_over);
-        ending = true;
+        ending_from = MAX_THREADS;
     }
-    helpers_wake.notify_all();
-    for (std::thread& helper : helpers) helper.join();
-    helpers.clear();
-    ending = false;
+    if (static_cast<int>(states.size()) > first) states.resize(first);
 }
 
 // Joins the helpers when the program ends.
 struct helpers_at_exit {
-    ~helpers_at_exit() { stop_helpers(); }
+    ~helpers_at_exit() { end_helpers_from(1); }
 } at_exit;
 
 search_thread& main_thread() {
@@ -119,6 +177,7 @@ bool report_main_depth(int depth) {
     search_result& result = *control.result;
     publish(main, result);
     result.depth = depth;
+    control.reported_move = main.lines[0].moves[0];
     const search_request& request = *control.request;
     const bool go_on = request.after_depth == nullptr || request.after_depth(result);
     const bool in_time = control.judgement.another_depth(request.plan, milliseconds() - request.started_ms,
@@ -168,15 +227,30 @@ std::uint64_t check_search_limits(std::uint64_t own) {
     return thread_count() == 1 ? control.next_poll : own + CHECK_INTERVAL;
 }
 
-void set_thread_count(int count) {
-    count = std::clamp(count, 1, MAX_THREADS);
-    if (count == thread_count() && !states.empty()) return;
-    stop_helpers();
+void set_thread_count(int count) { wanted_threads = std::clamp(count, 1, MAX_THREADS); }
+
+int start_threads() {
     main_thread();
-    states.resize(1);
-    for (int index = 1; index < count; ++index) states.push_back(std::make_unique<search_thread>(index));
-    for (int index = 1; index < count; ++index) helpers.emplace_back(helper_loop, index, generation);
+    const int running = thread_count();
+    if (running > wanted_threads) end_helpers_from(wanted_threads);
+    // Each helper's state, then its thread; either may be refused (no memory, no
+    // thread left under the system's limits), and then the helpers started here end
+    // and the threads that ran before are all the search keeps.
+    try {
+        while (thread_count() < wanted_threads) {
+            const int index = thread_count();
+            if (static_cast<int>(states.size()) == index) states.push_back(std::make_unique<search_thread>(index));
+            helpers.emplace_back(helper_loop, states[index].get(), index, generation);
+        }
+    } catch (const std::system_error&) {
+        end_helpers_from(running);
+    } catch (const std::bad_alloc&) {
+        end_helpers_from(running);
+    }
+    return thread_count();
 }
+
+void end_threads() { end_helpers_from(1); }
 
 int thread_count() { return static_cast<int>(helpers.size()) + 1; }
 
@@ -210,12 +284,19 @@ void think(search_request& request, search_result& result) {
     control.deadline_seconds = getTime() + request.whole_seconds;
     control.next_poll = request.whole_second_clock ? NO_POLL : control.pacing.arm(request.first_poll, request.plan.nodes);
     control.standing_move = move_rec{};
+    control.reported_move = move_rec{};
     for (const auto& state : states) state->prepare(game, request.search_moves, request.search_move_count);
 
     int lines = 1;
     if (request.lines > 1) lines = std::max(1, main.legal_root_moves(std::min(request.lines, MAX_MULTI_PV)));
     const int last_depth = std::min(request.plan.depth, MAX_DEPTH);
     stop_flag.store(false, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        const int processors = usable_processors();
+        gated = thread_count() > processors;
+        free_runs = std::max(1, processors - 1);
+    }
     if (!helpers.empty()) {
         std::lock_guard<std::mutex> lock(hand_over);
         helper_limits = {last_depth, 1, nullptr, request.mate};
@@ -228,11 +309,25 @@ void think(search_request& request, search_result& result) {
 
     stop_flag.store(true, std::memory_order_relaxed);
     {
+        // Under the gate's lock, so that no helper about to wait for a turn misses it.
+        std::lock_guard<std::mutex> lock(gate);
+    }
+    turn_free.notify_all();
+    {
         std::unique_lock<std::mutex> lock(hand_over);
         helpers_done.wait(lock, [] { return working == 0; });
     }
-    publish(chosen_thread(lines), result);
+    const search_thread& chosen = chosen_thread(lines);
+    publish(chosen, result);
     result.cut_off = control.stopped;
+    // The last line reported is the line of the move played: a helper's move, from a
+    // depth it completed, is reported as that depth before it is played.
+    if (&chosen != &main && request.after_depth != nullptr && !same_move(chosen.lines[0].moves[0], control.reported_move))
+        request.after_depth(result);
+    // Several lines end as the last completed depth left them, a set of distinct moves
+    // with exact scores: the move of a depth cut off, whose line 1 may be a move the
+    // other lines of the depth before report already, is neither played nor reported.
+    if (lines > 1 && main.line_count > 0) result.standing = result.lines[0];
     result.best = !no_move(result.standing.moves[0]) ? result.standing.moves[0] : main.first_legal_root_move();
     control.standing_move = result.best;
     control.request = nullptr;

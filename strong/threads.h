@@ -14,9 +14,15 @@ namespace strong {
 // The most threads a search may use.
 constexpr int MAX_THREADS = 1024;
 
-// The threads a search uses from now on, clamped to 1 .. MAX_THREADS: the helpers
-// are started (or ended) here, once, and wait between searches.
+// The threads searches are to use, clamped to 1 .. MAX_THREADS: a setting, which
+// starts no thread.
 void set_thread_count(int count);
+// Starts (or ends) helpers to match the setting, once: they wait between searches.
+// A helper the system refuses (no memory, no thread left under its limits) ends
+// those started here, and the threads that ran before are kept. The threads the
+// searches use from now on.
+int start_threads();
+// The threads running: the main thread and its helpers.
 int thread_count();
 
 // The Strong style's search of the request's position (the game's) under its limits,
@@ -42,7 +48,8 @@ std::uint64_t total_nodes();
 // and histories start afresh with each search anyway) and the table.
 void clear_search_state();
 
-// Ends the helpers (at exit).
+// Ends the helpers: the style is out of play, or the program ends. The main thread's
+// state is kept.
 void end_threads();
 
 }  // namespace strong

@@ -17,6 +17,10 @@ constexpr std::size_t RESIDENT_STEP = std::size_t{1} << 21;
 // The size both styles' tables are given, each while it is the style's.
 int table_megabytes = DEFAULT_HASH_MEGABYTES;
 
+// The threads set, and those the style in play searches with.
+int threads_set = 1;
+int threads_in_use = 1;
+
 // The style's table: its bytes, and a part of them made resident.
 std::size_t table_bytes() { return current_style().table_bytes(table_megabytes); }
 void touch_table(std::size_t from, std::size_t to) { current_style().touch_table(from, to); }
@@ -49,8 +53,10 @@ void forget_earlier_searches() { empty_table(); }
 
 void choose_style(engine_style& chosen) {
     if (&chosen == &current_style()) return;
+    current_style().release_threads();
     set_current_style(chosen);
     forget_earlier_searches();
+    threads_in_use = chosen.take_up_threads();
 }
 
 bool choose_style_named(const std::string& name) {
@@ -83,15 +89,19 @@ bool make_table_resident_by(std::int64_t deadline_ms) {
 
 int table_full_permille() { return current_style().table_full_permille(); }
 
-bool set_search_threads(int count) {
+int set_search_threads(int count) {
+    threads_set = std::max(count, 1);
     // Every style keeps the count, so that a style chosen later searches with it.
-    bool honoured = true;
-    for (int i = 0; i < style_count(); ++i) {
-        engine_style& each = style_at(i);
-        const bool kept = each.set_threads(count);
-        if (&each == &current_style()) honoured = kept;
-    }
-    return honoured;
+    for (int i = 0; i < style_count(); ++i) style_at(i).set_threads(threads_set);
+    threads_in_use = current_style().take_up_threads();
+    return threads_in_use;
+}
+
+int search_threads_set() { return threads_set; }
+int search_threads_in_use() { return threads_in_use; }
+
+bool search_threads_refused() {
+    return threads_in_use < std::min(threads_set, current_style().max_threads());
 }
 
 int most_search_threads() {

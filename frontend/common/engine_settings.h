@@ -25,6 +25,8 @@ void empty_table();
 void forget_earlier_searches();
 // A change of style forgets the earlier searches, so that a search after it is the
 // chosen style's search in a fresh process; choosing the style in play changes nothing.
+// The style that leaves play ends its threads, the chosen one starts those set
+// (search_threads_refused tells whether it had them all).
 void choose_style(engine_style& chosen);
 // The same by a style's name in any case; false, the style unchanged, for an unknown one.
 bool choose_style_named(const std::string& name);
@@ -50,9 +52,17 @@ bool make_table_resident_by(std::int64_t deadline_ms);
 // How full the style's table is, in entries per thousand.
 int table_full_permille();
 
-// The threads the styles search with (each clamps it to what it can have). False
-// when the style in play searches with fewer than asked: the Classic style searches
-// with one thread whatever is set.
-bool set_search_threads(int count);
+// The threads the styles search with (each clamps it to what it can have): the style
+// in play starts them now, a style chosen later when it comes into play
+// (choose_style). The threads the style in play searches with: fewer than asked
+// where the style searches with fewer (the Classic style with one thread whatever is
+// set), or where the system gives no more threads (no memory, its limit of threads):
+// then it keeps the threads it had.
+int set_search_threads(int count);
+int search_threads_set();
+int search_threads_in_use();
+// Whether the style in play searches with fewer threads than set and it could use:
+// the system gave no more.
+bool search_threads_refused();
 // The most threads any style can search with: the Threads option's maximum.
 int most_search_threads();

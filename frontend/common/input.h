@@ -18,7 +18,8 @@ struct input_line {
 };
 
 // Starts the thread that reads standard input line by line from now on. It stops
-// reading after a "quit" line or at the end of the input.
+// reading after a "quit" line or at the end of the input. Where the system gives no
+// thread, the program leaves (status 1) with a line on standard error saying so.
 void start_input_reader();
 // Waits for the reader thread to finish; only after "quit" or the end of input.
 void join_input_reader();

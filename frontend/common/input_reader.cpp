@@ -20,11 +20,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <mutex>
 #include <sstream>
-#include <thread>
+
+#include <pthread.h>
 
 #include "frontend/common/input.h"
 
@@ -39,7 +42,12 @@ std::atomic<bool> input_waiting{false};
 std::deque<input_line> held;
 std::deque<input_line> unexamined;
 
-std::thread reader;
+// The reader reads a line at a time into a string: a small stack does, which the
+// system gives even under a tight limit of memory where a default one (megabytes of
+// address space) would be refused.
+constexpr std::size_t READER_STACK_BYTES = std::size_t{1} << 20;
+pthread_t reader;
+bool reader_started = false;
 
 // Under queue_mutex: whether anything is there to move to the main thread.
 void update_waiting() { input_waiting.store(!pending.empty() || input_ended, std::memory_order_relaxed); }
@@ -64,7 +72,7 @@ bool read_line(input_line& line) {
     return read_any;
 }
 
-void read_lines() {
+void* read_lines(void*) {
     input_line line;
     while (read_line(line)) {
         const bool last = first_word(line.text) == "quit";
@@ -74,7 +82,7 @@ void read_lines() {
             update_waiting();
         }
         line_arrived.notify_all();
-        if (last) return;
+        if (last) return nullptr;
     }
     {
         std::lock_guard<std::mutex> lock(queue_mutex);
@@ -82,6 +90,7 @@ void read_lines() {
         update_waiting();
     }
     line_arrived.notify_all();
+    return nullptr;
 }
 
 }  // namespace
@@ -132,11 +141,26 @@ void write_line(const std::string& text) {
 bool input_pending() { return input_waiting.load(std::memory_order_relaxed) || !unexamined.empty(); }
 
 void start_input_reader() {
-    reader = std::thread(read_lines);
+    pthread_attr_t attributes;
+    int error = pthread_attr_init(&attributes);
+    if (error == 0) {
+        error = pthread_attr_setstacksize(&attributes, READER_STACK_BYTES);
+        if (error == 0) error = pthread_create(&reader, &attributes, read_lines, nullptr);
+        pthread_attr_destroy(&attributes);
+    }
+    if (error != 0) {
+        // Without it no "stop" or "quit" could reach a search: the engine leaves at
+        // once, saying why, rather than play on deaf.
+        std::fprintf(stderr, "rookery: no thread to read the input with (%s): too little memory under the system's limits\n",
+                     std::strerror(error));
+        std::exit(1);
+    }
+    reader_started = true;
 }
 
 void join_input_reader() {
-    if (reader.joinable()) reader.join();
+    if (reader_started) pthread_join(reader, nullptr);
+    reader_started = false;
 }
 
 bool take_input_line(input_line& line) {

@@ -38,10 +38,21 @@ void set_hash(std::int64_t megabytes) {
     }
 }
 
-void set_style(std::int64_t choice) { choose_style(style_at(static_cast<int>(choice))); }
+// The threads set that the system did not give, and those the engine keeps.
+void tell_threads_refused(const std::string& option) {
+    write_line("info string option " + option + ": no memory for " + std::to_string(search_threads_set()) +
+               " threads, the engine keeps " + std::to_string(search_threads_in_use()));
+}
+
+void set_style(std::int64_t choice) {
+    choose_style(style_at(static_cast<int>(choice)));
+    if (search_threads_refused()) tell_threads_refused("Style");
+}
 
 void set_threads(std::int64_t count) {
-    if (!set_search_threads(static_cast<int>(count)))
+    if (set_search_threads(static_cast<int>(count)) >= count) return;
+    if (search_threads_refused()) tell_threads_refused("Threads");
+    else
         write_line("info string the Classic style searches with one thread; the Strong style will use " +
                    std::to_string(count));
 }

@@ -22,8 +22,15 @@ std::string trimmed(const std::string& text) {
     return text.substr(start, end - start);
 }
 
+// The threads set that the system did not give, and those the engine keeps.
+void tell_threads_refused() {
+    write_line("telluser rookery: no memory for " + std::to_string(search_threads_set()) +
+               " threads; the engine keeps " + std::to_string(search_threads_in_use()));
+}
+
 void set_style(const std::string& value, const std::string& command) {
     if (!choose_style_named(value)) write_line("Error (bad option value): " + shown(command, 60));
+    else if (search_threads_refused()) tell_threads_refused();
 }
 
 // The time kept aside for each move on its way to the interface, in milliseconds.
@@ -109,4 +116,5 @@ void cores_command(const std::vector<std::string>& words) {
         return;
     }
     set_search_threads(static_cast<int>(std::clamp<std::int64_t>(*count, 1, most_search_threads())));
+    if (search_threads_refused()) tell_threads_refused();
 }
