@@ -17,6 +17,7 @@
 //   threads.cpp         the threads of a search (Lazy SMP) and the search's result
 //   table.h             the transposition table the threads share
 //   table_audit.h       a count of the table's false hits, in a build made to measure them
+//   tablebases/         the Syzygy endgame tables: the root's moves, the search's probe
 //   tuning/             rookery-tune, which fits the weights to the results of games
 #pragma once
 

@@ -138,6 +138,12 @@ std::uint64_t total_nodes() {
     return total;
 }
 
+std::uint64_t total_tablebase_hits() {
+    std::uint64_t total = 0;
+    for (const auto& state : states) total += state->tablebase_hits.load(std::memory_order_relaxed);
+    return total;
+}
+
 void clear_search_state() {
     for (const auto& state : states) {
         state->pawns.clear();

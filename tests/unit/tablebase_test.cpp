@@ -10,6 +10,7 @@
 
 #include "search_support.h"
 #include "strong/tablebases/tablebases.h"
+#include "strong/threads.h"
 
 namespace {
 
@@ -307,6 +308,33 @@ TEST_F(Tablebases, TheSearchLeavesPositionsWithCastlingRightsAlone) {
         play_search_move("b3b2");
         int score = 0;
         EXPECT_EQ(tb::probe_in_search(game, 5, score), std::string(rights) == "-");
+    }
+}
+
+// The Strong search itself: its line into the tables ends with their verdict, which
+// the root's score shows, and the hits are counted; without tables the same search
+// scores the rook it wins.
+TEST_F(Tablebases, TheStrongSearchEndsItsLinesInTheTables) {
+    style = search_style::strong;
+    mode = MODE_NONE;
+    strong::clear_search_state();
+    const char* fen = "1k6/8/8/3r4/8/8/3R2P1/3K4 w - - 0 1";
+    for (const bool with_tables : {true, false}) {
+        SCOPED_TRACE(with_tables ? "with tables" : "without tables");
+        if (with_tables) use_shared_tables();
+        else tb::tables.set_path("");
+        load_position(fen);
+        const std::vector<search_line> lines = think_to_depth(6);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(coordinate_text(pv[0][0]), "d2d5");
+        EXPECT_TRUE(line_is_legal(lines.back().pv)) << lines.back().raw;
+        if (with_tables) {
+            EXPECT_EQ(lines.back().score, tb::TABLE_WIN_SCORE - 1) << lines.back().raw;
+            EXPECT_GT(strong::total_tablebase_hits(), 0u);
+        } else {
+            EXPECT_LT(lines.back().score, 3000) << lines.back().raw;
+            EXPECT_EQ(strong::total_tablebase_hits(), 0u);
+        }
     }
 }
 
