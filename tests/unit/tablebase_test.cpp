@@ -246,6 +246,36 @@ TEST_F(Tablebases, TheRootChoosesOnlyAmongTheAllowedMoves) {
     EXPECT_LT(choice.score, 0);
 }
 
+// The search's root moves are the tables' choice while the narrowing lives; the front
+// end's own (searchmoves) come back after it, and no choice narrows nothing.
+TEST_F(Tablebases, TheRootMovesAreNarrowedForTheSearchAndPutBack) {
+    use_shared_tables();
+    load_position("4k3/8/4K3/4P3/8/8/8/8 w - - 0 1");
+    move_rec draw_move{};
+    ASSERT_TRUE(find_generated_move("e6d5", draw_move));
+    move_rec win_move{};
+    ASSERT_TRUE(find_generated_move("e6d6", win_move));
+    allowed_root_moves[0] = draw_move;
+    allowed_root_moves[1] = win_move;
+    allowed_root_move_count = 2;
+    const tb::root_choice choice = tb::choose_root_moves(game, root_move_searched);
+    ASSERT_EQ(choice.count, 1);
+    {
+        const tb::narrowed_root_moves narrowed(choice);
+        EXPECT_EQ(allowed_root_move_count, 1);
+        EXPECT_TRUE(root_move_searched(win_move));
+        EXPECT_FALSE(root_move_searched(draw_move));
+    }
+    EXPECT_EQ(allowed_root_move_count, 2);
+    EXPECT_TRUE(root_move_searched(draw_move));
+    {
+        const tb::narrowed_root_moves nothing(tb::root_choice{});
+        EXPECT_EQ(allowed_root_move_count, 2);
+    }
+    EXPECT_EQ(allowed_root_move_count, 2);
+    allowed_root_move_count = 0;
+}
+
 // A mate the search proved stands where the tables agree; otherwise their score does.
 TEST_F(Tablebases, ShownRootScore) {
     tb::root_choice win;
