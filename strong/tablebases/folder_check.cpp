@@ -16,7 +16,6 @@
 #include <fstream>
 #include <set>
 
-#include "position/data.h"
 #include "strong/tablebases/tablebases.h"
 
 namespace strong::tablebases {
@@ -38,7 +37,6 @@ constexpr unsigned TRIAL_SECONDS = 30;
 // Positions probed per table: enough to read every table's header and several of its
 // blocks, few enough to take milliseconds.
 constexpr int TRIAL_POSITIONS = 32;
-constexpr int TRIAL_ATTEMPTS = 4000;
 
 // "KRPvKR": a king, then queens, rooks, bishops, knights and pawns, for each side;
 // the side with the king first in the name is White.
@@ -66,39 +64,6 @@ std::string file_fault(const fs::path& file, bool win_draw_loss) {
     return "";
 }
 
-// A few legal positions of a table's material, each probed for its verdict and, for
-// every fourth, its root moves. The pieces are placed by a fixed pseudo-random walk;
-// the game's position is the child's to overwrite.
-void probe_material(const std::string& name) {
-    const std::size_t versus = name.find('v');
-    std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
-    int probed = 0;
-    for (int attempt = 0; attempt < TRIAL_ATTEMPTS && probed < TRIAL_POSITIONS; ++attempt) {
-        char squares[64] = {};
-        bool placed = true;
-        for (std::size_t i = 0; i < name.size() && placed; ++i) {
-            if (i == versus) continue;
-            const bool white = i < versus;
-            const char letter = white ? name[i] : static_cast<char>(name[i] - 'A' + 'a');
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-            const int square = static_cast<int>((seed >> 33) % 64);
-            const bool back_rank = square < 8 || square >= 56;
-            if (squares[square] != 0 || ((letter == 'P' || letter == 'p') && back_rank)) placed = false;
-            else squares[square] = letter;
-        }
-        if (!placed) continue;
-        const std::string fen = fen_placement(squares) + (attempt % 2 == 0 ? " w - - 0 1" : " b - - 0 1");
-        if (!read_playable_position(fen.c_str())) continue;
-        ++probed;
-        verdict result = verdict::draw;
-        probe_verdict(game, result);
-        if (probed % 4 == 0) {
-            root_move_verdict moves[MAX_MOVES_PER_PLY];
-            probe_root_moves(game, moves);
-        }
-    }
-}
-
 // In the child: loads the folder, probes every table, names each on `report` before
 // probing it, and ends with 0 when the library came through.
 [[noreturn]] void trial_in_child(const std::string& folder, const std::set<std::string>& names, int report) {
@@ -112,7 +77,7 @@ void probe_material(const std::string& name) {
     for (const std::string& name : names) {
         const std::string line = name + "\n";
         if (write(report, line.data(), line.size()) < 0) _exit(2);
-        probe_material(name);
+        probe_material(name, TRIAL_POSITIONS, true);
     }
     _exit(0);
 }
@@ -178,6 +143,7 @@ folder_check check_folder(const std::string& folder) {
         ++check.table_files;
         names.insert(file.stem().string());
     }
+    check.tables.assign(names.begin(), names.end());
     if (check.table_files == 0) return check;
     const std::string failed = library_fault(folder, names);
     if (!failed.empty()) check.damaged = failed + " makes the probing library fail";

@@ -49,6 +49,7 @@ std::vector<std::string> tablebase_set::set_path(const std::string& path) {
     }
     std::string usable;
     int files = 0;
+    std::vector<std::string> names;
     for (const std::string& folder : folders) {
         const folder_check check = check_folder(folder);
         if (!check.exists) {
@@ -61,9 +62,13 @@ std::vector<std::string> tablebase_set::set_path(const std::string& path) {
         } else {
             usable += (usable.empty() ? "" : ":") + folder;
             files += check.table_files;
+            names.insert(names.end(), check.tables.begin(), check.tables.end());
         }
     }
     largest_ = load_into_fathom(usable);
+    // Every table is loaded now, on this thread: the searches' threads only read them.
+    if (largest_ > 0)
+        for (const std::string& name : names) probe_material(name, 1, false);
     table_count_ = largest_ > 0 ? files : 0;
     if (largest_ > 0)
         said.push_back("Syzygy: " + std::to_string(table_count_) + " table files of up to " +

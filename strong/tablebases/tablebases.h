@@ -5,6 +5,7 @@
 //   tablebase_set.cpp   the one object that owns the tables: the folders of the path,
 //                       the options that rule the probes
 //   folder_check.cpp    whether a folder's tables are fit to load, or why not
+//   material_probe.cpp  positions of a table's material probed, which loads the table
 //   fathom_probe.cpp    our position as Fathom's bitboards: the library's only caller
 //   root_choice.cpp     the root moves the tables allow, and the score they give them
 //   search_probe.cpp    the win/draw/loss probe that ends a line inside the search
@@ -85,6 +86,7 @@ bool built_with_tables();
 struct folder_check {
     bool exists = false;
     int table_files = 0;
+    std::vector<std::string> tables;  // their names, "KRPvKR"
     std::string damaged;
 };
 
@@ -93,6 +95,12 @@ struct folder_check {
 // a file that would make the library fail (it ends the program on some damaged files)
 // is found there and never loaded here.
 folder_check check_folder(const std::string& folder);
+
+// Probes `positions` legal positions of the table's material (named as its files
+// are, "KRPvKR"), and every fourth one's root moves when `root_moves`, which makes
+// the library load the table. Works on the game's position and puts it back as it
+// was (material_probe.cpp).
+void probe_material(const std::string& name, int positions, bool root_moves);
 
 // ---- Fathom (fathom_probe.cpp) -----------------------------------------------------
 

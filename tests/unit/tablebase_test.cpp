@@ -377,8 +377,14 @@ std::string all_said(const std::vector<std::string>& said) {
     return text;
 }
 
+// Loading probes a position of every table (on the game's position, put back): the
+// game is as it was, moves made included.
 TEST_F(Tablebases, TheSharedTablesLoad) {
+    load_position(TACTICAL_FEN);
+    play_search_move("e2a6");
+    const std::string before = position_signature();
     const std::vector<std::string> said = tb::tables.set_path(SHARED_TABLES);
+    EXPECT_EQ(position_signature(), before);
     ASSERT_EQ(said.size(), 1u) << all_said(said);
     EXPECT_EQ(said.back(), "Syzygy: 70 table files of up to 4 pieces in use");
     EXPECT_EQ(tb::tables.largest(), 4);
