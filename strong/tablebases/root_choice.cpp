@@ -45,7 +45,13 @@ constexpr int MAX_SHOWN_DISTANCE = 1000;
 
 }  // namespace
 
-root_choice choose_root_moves(position& pos, bool (*allowed)(const move_rec&)) {
+root_choice choose_root_moves(position& pos, const move_rec* only, int only_count) {
+    const auto allowed = [only, only_count](const move_rec& move) {
+        if (only_count == 0) return true;
+        for (int k = 0; k < only_count; ++k)
+            if (same_move(move, only[k])) return true;
+        return false;
+    };
     root_choice choice;
     const int largest = tables.largest();
     if (largest == 0 || piece_total(pos) > largest || pos.board_status != 0) return choice;

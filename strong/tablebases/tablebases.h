@@ -149,11 +149,11 @@ struct root_choice {
     int probed = 0;
 };
 
-// The tables' choice at the root of a search of `pos`, whose moves the search may
-// consider only where `allowed` says so (UCI's searchmoves); count 0 when the tables
-// do not decide (no table in use holds the position, castling rights, a failed
-// probe, or no allowed move). `pos` is given back as it was.
-root_choice choose_root_moves(position& pos, bool (*allowed)(const move_rec&));
+// The tables' choice at the root of a search of `pos` that may consider only the
+// `only_count` moves `only` (UCI's searchmoves; none: every move); count 0 when the
+// tables do not decide (no table in use holds the position, castling rights, a failed
+// probe, or none of those moves legal). `pos` is given back as it was.
+root_choice choose_root_moves(position& pos, const move_rec* only, int only_count);
 
 // The search's root moves (search.h's allowed_root_moves) narrowed to the tables'
 // choice while this lives, when they made one; the front end's own (searchmoves) are

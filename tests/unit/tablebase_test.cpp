@@ -80,8 +80,6 @@ std::string probed_verdict() {
     return verdict_name(result);
 }
 
-bool always_allowed(const move_rec&) { return true; }
-
 // ---- Verdicts --------------------------------------------------------------------
 
 // Known endings, each with the verdict the tables give it (Fathom's command line on
@@ -122,7 +120,7 @@ TEST_F(Tablebases, NoAnswerBeyondTheTables) {
         SCOPED_TRACE(fen);
         load_position(fen);
         EXPECT_EQ(probed_verdict(), "no answer");
-        EXPECT_EQ(tb::choose_root_moves(game, always_allowed).count, 0);
+        EXPECT_EQ(tb::choose_root_moves(game, nullptr, 0).count, 0);
     }
 }
 
@@ -174,7 +172,7 @@ TEST_F(Tablebases, RootMovesKeepTheWinOrTheDraw) {
         SCOPED_TRACE(c.fen);
         load_position(c.fen);
         const std::string before = position_signature();
-        const tb::root_choice choice = tb::choose_root_moves(game, always_allowed);
+        const tb::root_choice choice = tb::choose_root_moves(game, nullptr, 0);
         EXPECT_EQ(position_signature(), before);
         ASSERT_GT(choice.count, 0);
         EXPECT_EQ(verdict_name(choice.result), std::string(c.verdict));
@@ -184,7 +182,9 @@ TEST_F(Tablebases, RootMovesKeepTheWinOrTheDraw) {
             allowed.push_back(coordinate_text(choice.moves[i]));
             EXPECT_EQ(outcome(verdict_after(choice.moves[i])), outcome(choice.result)) << allowed.back();
         }
-        const auto has = [&](const char* move) { return std::find(allowed.begin(), allowed.end(), move) != allowed.end(); };
+        const auto has = [&](const char* move) {
+            return std::find(allowed.begin(), allowed.end(), move) != allowed.end();
+        };
         if (outcome(choice.result) != -1) {
             EXPECT_TRUE(has(c.kept)) << c.kept;
         }
@@ -211,7 +211,7 @@ TEST_F(Tablebases, AWinIsPlayedNearestToZeroing) {
     int nearest = 1 << 20;
     for (int i = 0; i < count; ++i)
         if (probed[i].result == tb::verdict::win) nearest = std::min(nearest, probed[i].distance_to_zeroing);
-    const tb::root_choice choice = tb::choose_root_moves(game, always_allowed);
+    const tb::root_choice choice = tb::choose_root_moves(game, nullptr, 0);
     ASSERT_EQ(choice.count, 1);
     EXPECT_EQ(coordinate_text(choice.moves[0]), "e1e5");
     EXPECT_EQ(choice.score, tb::TABLE_WIN_SCORE - nearest);
@@ -224,7 +224,7 @@ TEST_F(Tablebases, TheFiftyMoveRuleTurnsALateWinIntoADraw) {
         SCOPED_TRACE(rule ? "Syzygy50MoveRule true" : "Syzygy50MoveRule false");
         use_shared_tables(rule);
         load_position("8/8/8/4k3/8/8/8/KBN5 w - - 90 80");
-        const tb::root_choice choice = tb::choose_root_moves(game, always_allowed);
+        const tb::root_choice choice = tb::choose_root_moves(game, nullptr, 0);
         ASSERT_GT(choice.count, 0);
         EXPECT_EQ(verdict_name(choice.result), std::string("cursed win"));
         if (rule) {
@@ -239,8 +239,11 @@ TEST_F(Tablebases, TheFiftyMoveRuleTurnsALateWinIntoADraw) {
 TEST_F(Tablebases, TheRootChoosesOnlyAmongTheAllowedMoves) {
     use_shared_tables();
     load_position("8/8/8/8/3k4/8/2pK4/8 w - - 0 1");
-    const tb::root_choice choice =
-        tb::choose_root_moves(game, [](const move_rec& move) { return coordinate_text(move) != "d2c2"; });
+    // Every move but the one that keeps the draw.
+    move_rec others[MAX_MOVES_PER_PLY];
+    int count = 0;
+    for (const char* move : {"d2c1", "d2e1", "d2e2"}) ASSERT_TRUE(find_generated_move(move, others[count++]));
+    const tb::root_choice choice = tb::choose_root_moves(game, others, count);
     ASSERT_GT(choice.count, 0);
     EXPECT_EQ(verdict_name(choice.result), std::string("loss"));
     EXPECT_LT(choice.score, 0);
@@ -258,7 +261,7 @@ TEST_F(Tablebases, TheRootMovesAreNarrowedForTheSearchAndPutBack) {
     allowed_root_moves[0] = draw_move;
     allowed_root_moves[1] = win_move;
     allowed_root_move_count = 2;
-    const tb::root_choice choice = tb::choose_root_moves(game, root_move_searched);
+    const tb::root_choice choice = tb::choose_root_moves(game, allowed_root_moves, allowed_root_move_count);
     ASSERT_EQ(choice.count, 1);
     {
         const tb::narrowed_root_moves narrowed(choice);
@@ -437,7 +440,7 @@ TEST_F(Tablebases, FoldersThatCannotServeAreLeftOutWithAMessage) {
         EXPECT_EQ(said[1], "Syzygy: no tables in use; the engine plays on without them");
         EXPECT_EQ(tb::tables.largest(), 0);
         load_position("8/8/8/8/8/3k4/8/3KQ3 w - - 0 1");
-        EXPECT_EQ(tb::choose_root_moves(game, always_allowed).count, 0);
+        EXPECT_EQ(tb::choose_root_moves(game, nullptr, 0).count, 0);
     }
 
     // With the good folder among them, its tables are used.
