@@ -44,6 +44,7 @@ public:
         return true;
     }
     int max_threads() const override { return MAX_THREADS; }
+    bool uses_tablebases() const override { return true; }
 };
 
 }  // namespace

@@ -14,5 +14,11 @@ std::vector<std::string> set_tablebase_path(const std::string& path);
 // The path set last ("" for none).
 const std::string& tablebase_path();
 
+// SyzygyProbeDepth: the least depth left at which the search probes the tables.
+constexpr int MIN_TABLEBASE_PROBE_DEPTH = 1;
+constexpr int MAX_TABLEBASE_PROBE_DEPTH = 100;
+constexpr int DEFAULT_TABLEBASE_PROBE_DEPTH = 1;
+int tablebase_probe_depth();
 void set_tablebase_probe_depth(int depth);
+bool tablebase_fifty_move_rule();
 void set_tablebase_fifty_move_rule(bool on);

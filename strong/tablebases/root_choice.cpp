@@ -80,21 +80,6 @@ root_choice choose_root_moves(position& pos, const move_rec* only, int only_coun
     return choice;
 }
 
-narrowed_root_moves::narrowed_root_moves(const root_choice& choice) {
-    if (choice.count == 0) return;
-    narrowed_ = true;
-    kept_count_ = allowed_root_move_count;
-    std::copy(allowed_root_moves, allowed_root_moves + kept_count_, kept_);
-    std::copy(choice.moves, choice.moves + choice.count, allowed_root_moves);
-    allowed_root_move_count = choice.count;
-}
-
-narrowed_root_moves::~narrowed_root_moves() {
-    if (!narrowed_) return;
-    std::copy(kept_, kept_ + kept_count_, allowed_root_moves);
-    allowed_root_move_count = kept_count_;
-}
-
 int shown_root_score(const root_choice& choice, int search_score) {
     if (choice.score > 0 && search_score > MATE_THRESHOLD) return search_score;
     if (choice.score < 0 && search_score < -MATE_THRESHOLD) return search_score;

@@ -155,22 +155,6 @@ struct root_choice {
 // probe, or none of those moves legal). `pos` is given back as it was.
 root_choice choose_root_moves(position& pos, const move_rec* only, int only_count);
 
-// The search's root moves (search.h's allowed_root_moves) narrowed to the tables'
-// choice while this lives, when they made one; the front end's own (searchmoves) are
-// kept aside and put back.
-class narrowed_root_moves {
-public:
-    explicit narrowed_root_moves(const root_choice& choice);
-    ~narrowed_root_moves();
-    narrowed_root_moves(const narrowed_root_moves&) = delete;
-    narrowed_root_moves& operator=(const narrowed_root_moves&) = delete;
-
-private:
-    bool narrowed_ = false;
-    int kept_count_ = 0;
-    move_rec kept_[MAX_ALLOWED_ROOT_MOVES];
-};
-
 // The score a line of the root shows once the tables chose its moves: the search's
 // own when it proved a mate the tables agree with, else the tables'.
 int shown_root_score(const root_choice& choice, int search_score);

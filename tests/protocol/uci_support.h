@@ -19,6 +19,9 @@ inline const std::vector<std::string> UCI_OPTIONS = {
     "option name Ponder type check default false",
     "option name Move Overhead type spin default 10 min 0 max 5000",
     "option name Style type combo default Classic var Classic var Strong",
+    "option name SyzygyPath type string default <empty>",
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+    "option name Syzygy50MoveRule type check default true",
 };
 
 // The answer to "uci": the engine's name and author, its options, "uciok".
@@ -109,9 +112,9 @@ inline long long info_value(const std::string& line, const std::string& name) {
 // Whether a line is one a GUI accepts from a UCI engine.
 inline bool is_uci_line(const std::string& line) {
     static const std::regex pattern(
-        R"((id (name|author) .+)|uciok|readyok|(option name .+ type (spin|check|button|combo)( .+)?)|)"
+        R"((id (name|author) .+)|uciok|readyok|(option name .+ type (spin|check|button|combo|string)( .+)?)|)"
         R"((bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?))|(info string .*)|)"
-        R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|time) \d+| score (cp|mate) -?\d+( lowerbound| upperbound)?)+)"
+        R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|tbhits|time) \d+| score (cp|mate) -?\d+( lowerbound| upperbound)?)+)"
         R"(( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?))");
     return std::regex_match(line, pattern);
 }

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/time_plan.h"
 #include "search_support.h"
 #include "strong/tablebases/tablebases.h"
+#include "strong/strong_style.h"
 #include "strong/threads.h"
+#include "styles/styles.h"
 
 namespace {
 
@@ -249,36 +252,6 @@ TEST_F(Tablebases, TheRootChoosesOnlyAmongTheAllowedMoves) {
     EXPECT_LT(choice.score, 0);
 }
 
-// The search's root moves are the tables' choice while the narrowing lives; the front
-// end's own (searchmoves) come back after it, and no choice narrows nothing.
-TEST_F(Tablebases, TheRootMovesAreNarrowedForTheSearchAndPutBack) {
-    use_shared_tables();
-    load_position("4k3/8/4K3/4P3/8/8/8/8 w - - 0 1");
-    move_rec draw_move{};
-    ASSERT_TRUE(find_generated_move("e6d5", draw_move));
-    move_rec win_move{};
-    ASSERT_TRUE(find_generated_move("e6d6", win_move));
-    allowed_root_moves[0] = draw_move;
-    allowed_root_moves[1] = win_move;
-    allowed_root_move_count = 2;
-    const tb::root_choice choice = tb::choose_root_moves(game, allowed_root_moves, allowed_root_move_count);
-    ASSERT_EQ(choice.count, 1);
-    {
-        const tb::narrowed_root_moves narrowed(choice);
-        EXPECT_EQ(allowed_root_move_count, 1);
-        EXPECT_TRUE(root_move_searched(win_move));
-        EXPECT_FALSE(root_move_searched(draw_move));
-    }
-    EXPECT_EQ(allowed_root_move_count, 2);
-    EXPECT_TRUE(root_move_searched(draw_move));
-    {
-        const tb::narrowed_root_moves nothing(tb::root_choice{});
-        EXPECT_EQ(allowed_root_move_count, 2);
-    }
-    EXPECT_EQ(allowed_root_move_count, 2);
-    allowed_root_move_count = 0;
-}
-
 // A mate the search proved stands where the tables agree; otherwise their score does.
 TEST_F(Tablebases, ShownRootScore) {
     tb::root_choice win;
@@ -348,7 +321,8 @@ TEST_F(Tablebases, TheSearchLeavesPositionsWithCastlingRightsAlone) {
 // the root's score shows, and the hits are counted; without tables the same search
 // scores the rook it wins.
 TEST_F(Tablebases, TheStrongSearchEndsItsLinesInTheTables) {
-    style = search_style::strong;
+    register_styles();
+    set_current_style(strong::strong_style());
     mode = MODE_NONE;
     strong::clear_search_state();
     const char* fen = "1k6/8/8/3r4/8/8/3R2P1/3K4 w - - 0 1";
@@ -357,9 +331,9 @@ TEST_F(Tablebases, TheStrongSearchEndsItsLinesInTheTables) {
         if (with_tables) use_shared_tables();
         else tb::tables.set_path("");
         load_position(fen);
-        const std::vector<search_line> lines = think_to_depth(6);
+        const std::vector<printed_line> lines = think_to_depth(6);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(coordinate_text(pv[0][0]), "d2d5");
+        EXPECT_EQ(coordinate_text(last_result.best), "d2d5");
         EXPECT_TRUE(line_is_legal(lines.back().pv)) << lines.back().raw;
         if (with_tables) {
             EXPECT_EQ(lines.back().score, tb::TABLE_WIN_SCORE - 1) << lines.back().raw;
