@@ -84,6 +84,9 @@ struct search_result {
     int selective_depth = 0;   // the deepest ply a node of that depth reached
     std::uint64_t nodes = 0;   // every thread's
     bool cut_off = false;      // ended by a limit or the input before its last depth
+    // Whether the style probed endgame tables, and the positions they answered for.
+    bool tables_in_use = false;
+    std::uint64_t tablebase_hits = 0;
     void clear() {
         line_count = 0;
         standing.length = 0;
@@ -92,6 +95,8 @@ struct search_result {
         depth = selective_depth = 0;
         nodes = 0;
         cut_off = false;
+        tables_in_use = false;
+        tablebase_hits = 0;
     }
 };
 
@@ -161,6 +166,8 @@ public:
     virtual int take_up_threads() = 0;
     virtual void release_threads() = 0;
     virtual int max_threads() const = 0;
+    // Whether the style plays with the endgame tables set (strong/tablebases/).
+    virtual bool uses_tablebases() const { return false; }
 };
 
 // ---- The styles there are -----------------------------------------------------------

@@ -17,6 +17,7 @@ void search_thread::prepare(const position& game_position, const move_rec* only,
     pv[0][0] = move_rec{};
     root_score = 0;
     nodes.store(0, std::memory_order_relaxed);
+    tablebase_hits.store(0, std::memory_order_relaxed);
     selective_depth = 0;
     completed_depth = 0;
     line_count = 0;

@@ -1,13 +1,16 @@
 // The Strong style's search: principal-variation search (the first move with the
 // full window, the rest with a null window and searched again only when they beat
-// it), with the table's move and bounds, draws by the rules, mate-distance bounds, a
-// check extension, reverse futility pruning and a null move, futility, late-move and
-// losing-exchange pruning near the leaves, and late quiet moves searched shallower.
+// it), with the table's move and bounds, draws by the rules, the endgame tables'
+// verdict once a capture or pawn move has brought a line into them, mate-distance
+// bounds, a check extension, reverse futility pruning and a null move, futility,
+// late-move and losing-exchange pruning near the leaves, and late quiet moves
+// searched shallower.
 #include <algorithm>
 #include <cmath>
 
 #include "strong/search_thread.h"
 #include "strong/table_entries.h"
+#include "strong/tablebases/tablebases.h"
 
 namespace strong {
 
@@ -143,6 +146,13 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             note_ply_reached();
             return stored;
         }
+    }
+    // A capture or pawn move that brought the line into the endgame tables ends it
+    // with their verdict.
+    if (int verdict_score = 0; tablebases::probe_in_search(pos, depth, verdict_score)) {
+        count_tablebase_hit();
+        store(pos, verdict_score, NO_EVALUATION, depth, BOUND_EXACT, 0);
+        return verdict_score;
     }
     const std::uint16_t table_move = ply == 0 && root_first_move != 0 ? root_first_move : found ? entry.move : 0;
 

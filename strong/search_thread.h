@@ -99,6 +99,8 @@ struct search_thread {
     // ---- Counts. nodes is written by this thread alone; the main thread reads every
     // thread's for the totals the search reports and its node limit.
     std::atomic<std::uint64_t> nodes{0};
+    // The positions the endgame tables answered for, written by this thread alone.
+    std::atomic<std::uint64_t> tablebase_hits{0};
     std::int32_t selective_depth = 0;
 
     // ---- What the deepening has found: the lines of the last completed depth, best
@@ -155,6 +157,9 @@ struct search_thread {
         } else if (stop_requested() || ((counted & 63) == 0 && node_limit_reached())) {
             throw search_timeout{};
         }
+    }
+    void count_tablebase_hit() {
+        tablebase_hits.store(tablebase_hits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
     void note_ply_reached() {
         if (pos.ply > selective_depth) selective_depth = pos.ply;

@@ -22,6 +22,7 @@
 //   table.h             the transposition table the threads share
 //   table_audit.h       a count of the table's false hits, in a build made to measure them
 //   network/            the network evaluation: its file, weights, accumulators and output
+//   tablebases/         the Syzygy endgame tables: the root's moves, the search's probe
 //   tuning/             rookery-tune, which fits the weights to the results of games
 #pragma once
 

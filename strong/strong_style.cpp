@@ -44,6 +44,7 @@ public:
     int take_up_threads() override { return start_threads(); }
     void release_threads() override { end_threads(); }
     int max_threads() const override { return MAX_THREADS; }
+    bool uses_tablebases() const override { return true; }
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "strong/clock_plan.h"
 #include "strong/search_thread.h"
+#include "strong/tablebases/tablebases.h"
 
 namespace strong {
 
@@ -105,6 +106,11 @@ struct search_control {
 };
 search_control control;
 
+// The endgame tables' choice of the root's moves for the search under way (count 0
+// when they made none, and between searches), and the root moves they probed.
+tablebases::root_choice root_tables;
+std::uint64_t root_table_hits = 0;
+
 // Ends the search for a limit or the input.
 [[noreturn]] void stop_search() {
     control.stopped = true;
@@ -166,9 +172,16 @@ void publish(const search_thread& thread, search_result& result) {
     result.line_count = thread.line_count;
     if (thread.index == 0 || thread.line_count == 0) result.standing = thread.line_from_row(thread.root_score);
     else result.standing = thread.lines[0];
+    if (root_tables.count > 0) {
+        for (int k = 0; k < result.line_count; ++k)
+            result.lines[k].score = tablebases::shown_root_score(root_tables, result.lines[k].score);
+        result.standing.score = tablebases::shown_root_score(root_tables, result.standing.score);
+    }
     result.depth = thread.completed_depth;
     result.selective_depth = thread.selective_depth;
     result.nodes = total_nodes();
+    result.tables_in_use = tablebases::tables.largest() > 0;
+    result.tablebase_hits = total_tablebase_hits();
     control.standing_move = result.standing.moves[0];
 }
 
@@ -260,6 +273,12 @@ std::uint64_t total_nodes() {
     return total;
 }
 
+std::uint64_t total_tablebase_hits() {
+    std::uint64_t total = 0;
+    for (const auto& state : states) total += state->tablebase_hits.load(std::memory_order_relaxed);
+    return total + root_table_hits;
+}
+
 void clear_search_state() {
     for (const auto& state : states) {
         state->pawns.clear();
@@ -285,7 +304,14 @@ void think(search_request& request, search_result& result) {
     control.next_poll = request.whole_second_clock ? NO_POLL : control.pacing.arm(request.first_poll, request.plan.nodes);
     control.standing_move = move_rec{};
     control.reported_move = move_rec{};
-    for (const auto& state : states) state->prepare(game, request.search_moves, request.search_move_count);
+    // Where the endgame tables hold the position they choose the root's moves, and
+    // the search reports a line among them with their score.
+    root_tables = tablebases::choose_root_moves(game, request.search_moves, request.search_move_count);
+    root_table_hits = static_cast<std::uint64_t>(root_tables.probed);
+    const bool tables_chose = root_tables.count > 0;
+    for (const auto& state : states)
+        state->prepare(game, tables_chose ? root_tables.moves : request.search_moves,
+                       tables_chose ? root_tables.count : request.search_move_count);
 
     int lines = 1;
     if (request.lines > 1) lines = std::max(1, main.legal_root_moves(std::min(request.lines, MAX_MULTI_PV)));
@@ -319,6 +345,7 @@ void think(search_request& request, search_result& result) {
     }
     const search_thread& chosen = chosen_thread(lines);
     publish(chosen, result);
+    root_tables.count = 0;
     result.cut_off = control.stopped;
     // The last line reported is the line of the move played: a helper's move, from a
     // depth it completed, is reported as that depth before it is played.
@@ -342,6 +369,7 @@ int iteration_alone(int depth, int previous_score, search_result& result) {
         shared_table.ensure_allocated();
         shared_table.new_search();
         for (const auto& state : states) state->prepare(game);
+        root_table_hits = 0;
         control.node_limit = NO_NODE_LIMIT;
         control.next_poll = NO_POLL;
         control.whole_second_clock = false;

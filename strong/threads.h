@@ -43,6 +43,8 @@ move_rec best_so_far();
 
 // Every thread's nodes of the search under way or last done.
 std::uint64_t total_nodes();
+// Every thread's endgame-table hits of the search under way or last done.
+std::uint64_t total_tablebase_hits();
 
 // Forgets everything searches have learnt: every thread's pawn structures (killers
 // and histories start afresh with each search anyway) and the table.

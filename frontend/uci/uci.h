@@ -53,8 +53,9 @@ void uci_go(const go_request& request);
 
 // ---- Search output ------------------------------------------------------------------
 
-// "nodes N nps N time MS" for a search of `nodes` nodes `elapsed` milliseconds old.
-std::string counts_text(std::uint64_t nodes, std::int64_t elapsed);
+// "nodes N nps N time MS" for a search `elapsed` milliseconds old, with "tbhits N"
+// before the time while it probes endgame tables.
+std::string counts_text(const search_result& result, std::int64_t elapsed);
 // The "info depth ..." lines of a completed depth, one for each of the result's lines
 // (with "multipv K" when there are several): depth, seldepth, score, counts, hashfull
 // and the line, whole as far as it is legal.

@@ -157,7 +157,7 @@ void search_and_answer(const go_request& request) {
     if (last_result.cut_off) {
         const std::int64_t elapsed = milliseconds() - searching_since_ms;
         report_cut_line(last_result, depth_reported + 1, elapsed);
-        write_line("info " + counts_text(last_result.nodes, elapsed));
+        write_line("info " + counts_text(last_result, elapsed));
     }
     answer(request, last_result.best);
 }

@@ -69,9 +69,19 @@ move_rec remembered_reply(const move_rec& best) {
 
 void forget_reported_lines() { last_line.length = 0; }
 
-std::string counts_text(std::uint64_t nodes, std::int64_t elapsed) {
+namespace {
+
+// " tbhits N" while the style probes endgame tables.
+std::string table_hits_text(const search_result& result) {
+    return result.tables_in_use ? " tbhits " + std::to_string(result.tablebase_hits) : "";
+}
+
+}  // namespace
+
+std::string counts_text(const search_result& result, std::int64_t elapsed) {
+    const std::uint64_t nodes = result.nodes;
     const std::uint64_t per_second = nodes * 1000 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
-    return "nodes " + std::to_string(nodes) + " nps " + std::to_string(per_second) + " time " +
+    return "nodes " + std::to_string(nodes) + " nps " + std::to_string(per_second) + table_hits_text(result) + " time " +
            std::to_string(elapsed);
 }
 
@@ -82,7 +92,7 @@ void report_cut_line(const search_result& result, int depth, std::int64_t elapse
     if (result.line_count > 0 && same_move(row.moves[0], result.lines[0].moves[0])) return;
     write_line("info depth " + std::to_string(depth) + selective_depth_text(result) +
                (multi_pv_option > 1 ? " multipv 1" : "") + " score " + score_text(row.score) + " lowerbound " +
-               counts_text(result.nodes, elapsed) + " hashfull " + std::to_string(table_full_permille()) +
+               counts_text(result, elapsed) + " hashfull " + std::to_string(table_full_permille()) +
                line_text(row));
     remember_line(row);
 }
@@ -90,7 +100,7 @@ void report_cut_line(const search_result& result, int depth, std::int64_t elapse
 void report_depth(const search_result& result, std::int64_t elapsed) {
     const std::string depths = "info depth " + std::to_string(result.depth) + selective_depth_text(result);
     const std::string counts =
-        " " + counts_text(result.nodes, elapsed) + " hashfull " + std::to_string(table_full_permille());
+        " " + counts_text(result, elapsed) + " hashfull " + std::to_string(table_full_permille());
     for (int k = 0; k < result.line_count; ++k) {
         const std::string rank = result.line_count > 1 ? " multipv " + std::to_string(k + 1) : "";
         write_line(depths + rank + " score " + score_text(result.lines[k].score) + counts +

@@ -5,6 +5,7 @@
 #include "frontend/common/engine_settings.h"
 #include "frontend/common/evaluation_settings.h"
 #include "frontend/common/input.h"
+#include "frontend/common/tablebase_options.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"
@@ -15,8 +16,9 @@ int multi_pv_option = 1;
 
 namespace {
 
-// The kinds of option; the one combo is the playing style, its choices the styles.
-enum class option_kind { spin, check, button, style_combo };
+// The kinds of option; the one combo is the playing style, its choices the styles;
+// the one string the endgame tables' folders.
+enum class option_kind { spin, check, button, style_combo, path };
 
 struct uci_option {
     const char* name;
@@ -26,6 +28,8 @@ struct uci_option {
     // Sets the option to the value read: for check 0 or 1, for the style the index of
     // its choice among the styles registered, for a button nothing.
     void (*set)(std::int64_t value);
+    // A path: set from the value's text as it came.
+    void (*set_text)(const std::string& text) = nullptr;
 };
 
 // A spin's maximum that stands for the most threads any style can search with.
@@ -57,6 +61,10 @@ void set_threads(std::int64_t count) {
                    std::to_string(count));
 }
 
+void set_syzygy_path(const std::string& path) {
+    for (const std::string& line : set_tablebase_path(path)) write_line("info string " + line);
+}
+
 const uci_option OPTIONS[] = {
     {"Hash", option_kind::spin, DEFAULT_HASH_MEGABYTES, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES, set_hash},
     {"Clear Hash", option_kind::button, 0, 0, 0, [](std::int64_t) { start_afresh(); }},
@@ -67,6 +75,10 @@ const uci_option OPTIONS[] = {
     {"Move Overhead", option_kind::spin, DEFAULT_MOVE_OVERHEAD_MS, MIN_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS,
      [](std::int64_t milliseconds) { move_overhead_ms = milliseconds; }},
     {"Style", option_kind::style_combo, 0, 0, 0, set_style},
+    {"SyzygyPath", option_kind::path, 0, 0, 0, nullptr, set_syzygy_path},
+    {"SyzygyProbeDepth", option_kind::spin, DEFAULT_TABLEBASE_PROBE_DEPTH, MIN_TABLEBASE_PROBE_DEPTH,
+     MAX_TABLEBASE_PROBE_DEPTH, [](std::int64_t depth) { set_tablebase_probe_depth(static_cast<int>(depth)); }},
+    {"Syzygy50MoveRule", option_kind::check, 1, 0, 1, [](std::int64_t on) { set_tablebase_fifty_move_rule(on != 0); }},
 };
 
 std::int64_t option_max(const uci_option& option) {
@@ -83,6 +95,7 @@ std::string lower_case(const std::string& text) {
 std::optional<std::int64_t> read_value(const uci_option& option, const std::string& text, std::string& why) {
     switch (option.kind) {
         case option_kind::button:
+        case option_kind::path:
             return 0;
         case option_kind::spin:
             if (const auto number = parse_number(text)) return std::clamp(*number, option.min, option_max(option));
@@ -123,6 +136,9 @@ void list_options() {
                 break;
             case option_kind::button:
                 line += "button";
+                break;
+            case option_kind::path:
+                line += "string default <empty>";
                 break;
             case option_kind::style_combo:
                 // The default shown is the style in force: the command line's when the
@@ -184,7 +200,8 @@ void set_option(const std::vector<std::string>& words) {
                        ", the option is unchanged");
             return;
         }
-        option.set(*read);
+        if (option.kind == option_kind::path) option.set_text(value);
+        else option.set(*read);
         return;
     }
     write_line("info string no such option: " + shown(name, 40));

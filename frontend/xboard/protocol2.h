@@ -32,6 +32,8 @@ void announce_features();
 // "option NAME=VALUE" (the command from its first word on): sets an option the
 // features offered.
 void option_command(const std::string& command);
+// "egtpath syzygy PATH": the folders of the Syzygy tables, as the option SyzygyPath.
+void egtpath_command(const std::string& text);
 // "memory N": the transposition table's size in megabytes.
 void memory_command(const std::vector<std::string>& words);
 void cores_command(const std::vector<std::string>& words);

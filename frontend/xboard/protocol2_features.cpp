@@ -5,6 +5,7 @@
 #include "frontend/common/engine_settings.h"
 #include "frontend/common/evaluation_settings.h"
 #include "frontend/common/input.h"
+#include "frontend/common/tablebase_options.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/xboard/protocol2.h"
 #include "search/search.h"
@@ -43,6 +44,51 @@ void set_move_overhead(const std::string& value, const std::string& command) {
     move_overhead_ms = std::clamp(*milliseconds, MIN_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS);
 }
 
+// A check option's value: 1 or 0 (xboard's), or true or false.
+std::optional<bool> check_value(const std::string& value) {
+    if (value == "1" || value == "true") return true;
+    if (value == "0" || value == "false") return false;
+    return std::nullopt;
+}
+
+void set_probe_depth(const std::string& value, const std::string& command) {
+    const auto depth = parse_number(value);
+    if (!depth) {
+        write_line("Error (bad option value): " + shown(command, 60));
+        return;
+    }
+    set_tablebase_probe_depth(
+        static_cast<int>(std::clamp<std::int64_t>(*depth, MIN_TABLEBASE_PROBE_DEPTH, MAX_TABLEBASE_PROBE_DEPTH)));
+}
+
+void set_fifty_move_rule(const std::string& value, const std::string& command) {
+    const auto on = check_value(value);
+    if (!on) {
+        write_line("Error (bad option value): " + shown(command, 60));
+        return;
+    }
+    set_tablebase_fifty_move_rule(*on);
+}
+
+// The user is told what went wrong with a folder, and that the Classic style plays
+// without tables (xboard shows "telluser" in a window); which tables are in use goes
+// to the debug output as a comment.
+// "egtpath" comes from the GUI's own settings at every start, whether the user set
+// them or not (xboard's default folder, /EGT/Syzygy, seldom exists): from it, a
+// folder that does not exist is no news for a window, and nor is playing without
+// tables then.
+void syzygy_path(const std::string& path, bool from_gui_settings) {
+    bool told = false;
+    for (const std::string& line : set_tablebase_path(path)) {
+        const bool in_use = line.ends_with("pieces in use");
+        const bool missing = from_gui_settings && line.starts_with("Syzygy: no folder ");
+        const bool without = from_gui_settings && !told && line.starts_with("Syzygy: no tables in use");
+        const bool tell = !in_use && !missing && !without;
+        told = told || tell;
+        write_line((tell ? "telluser rookery: " : "# ") + line);
+    }
+}
+
 }  // namespace
 
 // Moves come as "usermove e2e4" in coordinate notation; the engine takes setboard,
@@ -70,6 +116,12 @@ void announce_features() {
     std::string file = eval_file_shown();
     std::replace(file.begin(), file.end(), '"', '\'');
     write_line("feature option=\"EvalFile -file " + file + "\"");
+    write_line("feature egt=\"syzygy\"");
+    write_line("feature option=\"SyzygyPath -path " + tablebase_path() + "\"");
+    write_line("feature option=\"SyzygyProbeDepth -spin " + std::to_string(tablebase_probe_depth()) + " " +
+               std::to_string(MIN_TABLEBASE_PROBE_DEPTH) + " " + std::to_string(MAX_TABLEBASE_PROBE_DEPTH) + "\"");
+    write_line(std::string("feature option=\"Syzygy50MoveRule -check ") + (tablebase_fifty_move_rule() ? "1" : "0") +
+               "\"");
     write_line("feature done=1");
 }
 
@@ -87,6 +139,9 @@ void option_command(const std::string& command) {
         std::string message;
         if (!load_eval_file(value, message)) write_line("telluser " + message);
     }
+    else if (name == "SyzygyPath") syzygy_path(value, false);
+    else if (name == "SyzygyProbeDepth") set_probe_depth(value, command);
+    else if (name == "Syzygy50MoveRule") set_fifty_move_rule(value, command);
     else write_line("Error (unknown option): " + shown(command, 60));
 }
 
@@ -117,4 +172,13 @@ void cores_command(const std::vector<std::string>& words) {
     }
     set_search_threads(static_cast<int>(std::clamp<std::int64_t>(*count, 1, most_search_threads())));
     if (search_threads_refused()) tell_threads_refused();
+}
+
+// "egtpath syzygy PATH": the Syzygy tables' folders; other kinds of table are none of
+// the engine's.
+void egtpath_command(const std::string& text) {
+    const std::vector<std::string> words = words_of(text);
+    if (words.size() < 2 || words[1] != "syzygy") return;
+    const std::size_t kind = text.find("syzygy");
+    syzygy_path(trimmed(text.substr(kind + std::string("syzygy").size())), true);
 }

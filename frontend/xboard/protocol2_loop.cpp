@@ -97,6 +97,7 @@ bool handle(const input_line& line) {
     else if (word == "memory") memory_command(words);
     else if (word == "cores") cores_command(words);
     else if (word == "option") option_command(from_first_word(text));
+    else if (word == "egtpath") egtpath_command(text);
     else if (word == "analyze") {
         analysing = true;
         analysis_pending = true;

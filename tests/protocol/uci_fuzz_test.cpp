@@ -67,9 +67,10 @@ public:
             case 5: {
                 // The options the engine has, in any case, or a name of no option; the
                 // table's size kept small, so that the run stays quick.
-                static const std::vector<std::string> names = {"MultiPV", "multipv", "Threads", "Ponder", "PONDER",
-                                                               "Move Overhead", "Style", "Clear Hash", "Hash",
-                                                               "EvalFile", "Evaluation"};
+                static const std::vector<std::string> names = {
+                    "MultiPV",    "multipv",    "Threads",          "Ponder",          "PONDER",     "Move Overhead",
+                    "Style",      "Clear Hash", "Hash",             "EvalFile",        "Evaluation", "SyzygyPath",
+                    "syzygypath", "SyzygyProbeDepth", "Syzygy50MoveRule"};
                 if (below(2) == 0) return "setoption name " + bytes(below(8)) + " value " + value() + "\n";
                 const std::string& name = pick(names);
                 const std::string setting =

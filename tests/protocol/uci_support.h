@@ -21,6 +21,9 @@ inline const std::vector<std::string> UCI_OPTIONS = {
     "option name Style type combo default Classic var Classic var Strong",
     "option name EvalFile type string default <default>",
     "option name Evaluation type combo default Fitted var Fitted var Network",
+    "option name SyzygyPath type string default <empty>",
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+    "option name Syzygy50MoveRule type check default true",
 };
 
 // The answer to "uci": the engine's name and author, its options, "uciok".
@@ -113,7 +116,7 @@ inline bool is_uci_line(const std::string& line) {
     static const std::regex pattern(
         R"((id (name|author) .+)|uciok|readyok|(option name .+ type (spin|check|button|combo|string)( .+)?)|)"
         R"((bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?))|(info string .*)|)"
-        R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|time) \d+| score (cp|mate) -?\d+( lowerbound| upperbound)?)+)"
+        R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|tbhits|time) \d+| score (cp|mate) -?\d+( lowerbound| upperbound)?)+)"
         R"(( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?))");
     return std::regex_match(line, pattern);
 }

@@ -90,7 +90,7 @@ public:
 bool is_protocol2_line(const std::string& line) {
     static const std::regex kinds(
         R"((feature .*)|((move |Hint: )[a-h][1-8][a-h][1-8][qrbn]?)|(pong.*)|(Illegal move: .*)|)"
-        R"((Error \([a-z ]+\): .*)|(tellusererror Illegal position(: .*)?)|(telluser .*)|)"
+        R"((Error \([a-z ]+\): .*)|(tellusererror Illegal position(: .*)?)|(telluser .*)|(# Syzygy: .*)|)"
         R"((1-0 \{White mates\})|(0-1 \{Black mates\})|(1/2-1/2 \{Stalemate\})|)"
         R"((stat01: \d+ \d+ \d+ \d+ \d+( [a-h][1-8][a-h][1-8][qrbn]?)?)|)"
         R"(([pnbrqkPNBRQK.]{8})|(en passant at [a-h][36])|)");
@@ -105,6 +105,10 @@ TEST(Xboard2Fuzz, RandomCommandsWithEveryKindOfValue) {
         SCOPED_TRACE(seed);
         protocol2_fuzzer random(0xfeed0000u + seed);
         std::string script = PROTOCOL2_START + protocol2_fuzzer::SHORT;
+        // The endgame tables' folders given as bytes of every kind, ahead of the rest.
+        for (const char* name : {"egtpath syzygy ", "egtpath ", "option SyzygyPath=", "option SyzygyProbeDepth=",
+                                 "option Syzygy50MoveRule="})
+            script += name + std::string("\xff\x01/no\tsuch:\x7f::") + std::to_string(seed) + "\n";
         for (int i = 0; i < 1500; ++i) script += random.lines();
         // The first script ends at "quit", the second at the end of the input in
         // analysis, the third in the middle of a line.

@@ -30,6 +30,9 @@ const std::string VERSION1_SESSION =
     "new\nsd 2\ne2e4\nshow\nforce\nundo\nundo\nshow\nsetboard 4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1\nshow\nd5e6\nshow\n"
     "ping 4\nlevel 40 5 0\nusermove e2e4\nfoo\nhint\nquit\n";
 
+// The endgame tables' options, after the others.
+const std::string SYZYGY_OPTIONS = "SyzygyPath -path |SyzygyProbeDepth -spin 1 1 100|Syzygy50MoveRule -check 1";
+
 // The output with the seconds column of the search lines blanked: a search can
 // cross a second boundary or not.
 std::string without_seconds(const std::string& out) {
@@ -57,9 +60,9 @@ TEST(Xboard2Handshake, ProtoverTwoIsAnsweredWithFeatureLinesEndingInDone) {
             {"myname", "rookery 1.1"}, {"setboard", "1"}, {"ping", "1"},     {"analyze", "1"},  {"colors", "0"},
             {"usermove", "1"},         {"san", "0"},      {"sigint", "0"},   {"sigterm", "0"},  {"reuse", "1"},
             {"draw", "0"},             {"time", "1"},     {"memory", "1"},   {"playother", "1"}, {"done", "1"},
-            {"variants", "normal"},
+            {"variants", "normal"},        {"egt", "syzygy"},
             {"option", "Style -combo *Classic /// Strong|Move Overhead -spin 10 0 5000|Clear Hash -button|"
-                       "Evaluation -combo *Fitted /// Network|EvalFile -file <default>"}};
+                       "Evaluation -combo *Fitted /// Network|EvalFile -file <default>|" + SYZYGY_OPTIONS}};
         for (const auto& [name, value] : expected) {
             ASSERT_TRUE(features.count(name)) << "no feature " << name;
             EXPECT_EQ(features.at(name), value) << name;
@@ -72,7 +75,7 @@ TEST(Xboard2Handshake, TheStyleOptionShowsTheStyleChosen) {
     const engine_run run = run_engine({"--style", "strong"}, PROTOCOL2_START + "quit\n", ENGINE_TIMEOUT);
     EXPECT_EQ(features_of(split_lines(run.out)).at("option"),
               "Style -combo Classic /// *Strong|Move Overhead -spin 10 0 5000|Clear Hash -button|"
-              "Evaluation -combo *Fitted /// Network|EvalFile -file <default>");
+              "Evaluation -combo *Fitted /// Network|EvalFile -file <default>|" + SYZYGY_OPTIONS);
 }
 
 // The name says the style, so that games and tournament tables tell the styles

@@ -352,7 +352,11 @@ fi
 # its standard error reaches xboard's own output.
 if $uci; then
     if [ -f "$first_log" ]; then
-        refused=$(grep -a 'Engine->Adapter: info string' "$first_log")
+        # xboard hands polyglot its own default folder of Syzygy tables, /EGT/Syzygy,
+        # which polyglot passes on as SyzygyPath: the engine's word that there is no
+        # such folder, and so no tables, is no complaint about the game.
+        refused=$(grep -a 'Engine->Adapter: info string' "$first_log" |
+            grep -a -v -E 'info string Syzygy: (no folder /EGT/Syzygy|no tables in use; the engine plays on without them)$')
         [ -n "$refused" ] && failures+=("the engine complained: $(echo "$refused" | head -3)")
         # The time from each "go" to its "bestmove", by polyglot's clock.
         think=$(awk '
