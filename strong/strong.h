@@ -17,6 +17,7 @@
 //   threads.cpp         the threads of a search (Lazy SMP) and the search's result
 //   table.h             the transposition table the threads share
 //   table_audit.h       a count of the table's false hits, in a build made to measure them
+//   wdl_model.h         the win, draw and loss a score foretells, fitted to the games' results
 //   tuning/             rookery-tune, which fits the weights to the results of games
 #pragma once
 
