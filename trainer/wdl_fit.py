@@ -43,7 +43,7 @@ MAGIC = b"RKPOS\0\0\0"
 HEADER_BYTES = 16
 RECORD_BYTES = 32
 FULL_MATERIAL = 78
-PIECE_MATERIAL = np.array([1, 3, 3, 5, 9, 0], dtype=np.int32)  # pawn .. king
+PIECE_MATERIAL = np.array([1, 3, 3, 5, 9, 0], dtype=np.uint8)  # pawn .. king
 SMALLEST_PROBABILITY = 1e-12
 
 
@@ -62,16 +62,19 @@ def read_records(path):
     return data[:count * RECORD_BYTES].reshape(count, RECORD_BYTES)
 
 
-def material(records):
+def material(records, chunk=1 << 20):
     """Both sides' material, pawns 1, minor pieces 3, rooks 5, queens 9."""
-    pieces = np.unpackbits(records[:, 0:8], axis=1).sum(axis=1)
-    packed = records[:, 8:24]
-    nibbles = np.empty((len(records), 32), dtype=np.uint8)
-    nibbles[:, 0::2] = packed & 15
-    nibbles[:, 1::2] = packed >> 4
-    used = np.arange(32)[None, :] < pieces[:, None]
-    values = PIECE_MATERIAL[nibbles & 7] * used
-    return values.sum(axis=1)
+    total = np.empty(len(records), dtype=np.int64)
+    for start in range(0, len(records), chunk):
+        part = records[start:start + chunk]
+        pieces = np.unpackbits(part[:, 0:8], axis=1).sum(axis=1)
+        packed = part[:, 8:24]
+        nibbles = np.empty((len(part), 32), dtype=np.uint8)
+        nibbles[:, 0::2] = packed & 15
+        nibbles[:, 1::2] = packed >> 4
+        used = np.arange(32)[None, :] < pieces[:, None]
+        total[start:start + chunk] = (PIECE_MATERIAL[nibbles & 7] * used).sum(axis=1)
+    return total
 
 
 def decode(records):
