@@ -21,9 +21,12 @@ namespace strong {
 namespace {
 
 // Fitted by: /usr/bin/python3 trainer/wdl_fit.py --cpp /work/data/gen1-seed1.rkp
-// to /work/data/gen1-seed1.rkp (1536781 records then).
-constexpr double A_COEFFICIENTS[] = {80.552972, -44.156438, 166.366363, -141.882232};
-constexpr double B_COEFFICIENTS[] = {87.726322, 28.850915, 51.595702, -54.437551};
+// to /work/data/gen1-seed1.rkp (3167569 records then): the Strong style's self-play at
+// 5000 nodes a move, its games adjudicated by rookery-datagen. Log-loss on the tenth
+// of the records held out of the fit: 0.7059, where a and b that ignore the material
+// give 0.7743 and the results' frequencies alone 1.0976.
+constexpr double A_COEFFICIENTS[] = {81.173267, -42.822082, 170.269308, -148.483577};
+constexpr double B_COEFFICIENTS[] = {89.421023, 34.845055, 53.891220, -65.157164};
 
 constexpr int FULL_MATERIAL = 78;
 
