@@ -3,10 +3,12 @@
 #include "display/util.h"
 #include "search/search.h"
 
-void showPV() {
+void showPV() { showLine(pv[0], pv_length[0]); }
+
+void showLine(const move_rec* moves, int length) {
     char text[6];
-    for (int i = 0; i < pv_length[0]; ++i) {
-        const move_rec& move = pv[0][i];
+    for (int i = 0; i < length; ++i) {
+        const move_rec& move = moves[i];
         if (no_move(move)) {
             std::printf("-----\t");
             continue;

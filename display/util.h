@@ -30,5 +30,7 @@ void showPieces();
 void showFullBoard();
 
 void showPV();
+// The same for any line of `length` moves.
+void showLine(const move_rec* moves, int length);
 void showHistory();
 void showGenMoves();

@@ -12,11 +12,6 @@ constexpr char ENGINE_NAME[] = "rookery";
 constexpr char ENGINE_VERSION[] = "1.1";
 constexpr char ENGINE_AUTHOR[] = "the rookery developers";
 
-// Search settings of the version-1 xboard loop, read by the deepening: seconds per
-// move and the deepest iteration (the other loops set them for each search).
-extern std::int32_t max_time;
-extern std::int32_t max_depth;
-
 // The xboard command loop; returns at the end of the input or on "quit". A first
 // command "uci" hands the rest of the run to the UCI loop, a line "protover N" (N of
 // at least 2) to the protocol-2 loop.

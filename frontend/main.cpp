@@ -12,6 +12,8 @@
 #include "frontend/frontend.h"
 #include "frontend/tools/tools.h"
 #include "search/search.h"
+#include "search/style.h"
+#include "styles/styles.h"
 
 namespace {
 
@@ -20,13 +22,13 @@ const char usage_text[] =
     "       rookery                      play over the xboard protocol (or UCI, after \"uci\") on stdin/stdout\n"
     "       rookery perft DEPTH [FEN]    count the leaves below each root move (depth 1 to 30)\n"
     "       rookery perft-suite          check move generation against 126 known positions\n"
-    "       rookery bench                the engine's bench: 14 positions to a fixed depth, Strong style\n"
-    "       rookery bench DEPTH          search a fixed middlegame to DEPTH (1 to 31) in the style given\n"
+    "       rookery bench                the engine bench (OpenBench's): 14 positions to depth 11, Strong style\n"
+    "       rookery bench DEPTH          the middlegame benchmark: one middlegame to DEPTH (1 to 31), the style given\n"
     "       rookery genfens N seed S book FILE|None\n"
     "                                    N openings a few random moves from the book or the start\n"
     "       rookery --help               show this text\n"
     "       --style classic|strong       the playing style (default classic), before any command;\n"
-    "                                    with it, \"bench\" alone searches the middlegame to depth 10\n"
+    "                                    with it, \"bench\" alone is the middlegame benchmark to depth 10\n"
     "Training positions from self-play come from a program of their own: rookery-datagen --help\n";
 
 int usage_error() {
@@ -75,6 +77,7 @@ bool is_blank_argument(const char* argument) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     init_hash();
+    register_styles();
     // An empty or blank argument counts as absent: launchers pass one where the
     // engine's command ends in a blank, or where a tournament tool has an empty
     // option to give.
@@ -85,7 +88,9 @@ int main(int argc, char** argv) {
     // "--style NAME" comes before any command word.
     bool style_given = false;
     if (arguments.size() > 2 && std::strcmp(arguments[1], "--style") == 0) {
-        if (arguments[2] == nullptr || !style_from_name(arguments[2], style)) return usage_error();
+        engine_style* chosen = arguments[2] == nullptr ? nullptr : find_style(arguments[2]);
+        if (chosen == nullptr) return usage_error();
+        set_current_style(*chosen);
         arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
         style_given = true;
     }

@@ -1,6 +1,6 @@
 // Making and taking back moves, with full incremental update of board, lists,
-// rights, en-passant square and hash. The position is changed in place and
-// restored from the history; it is never copied.
+// rights, en-passant square and hash, and of the 64-bit key where it is kept. The
+// position is changed in place and restored from the history; it is never copied.
 #include <cassert>
 
 #include "moves/attack_tables.h"
@@ -121,6 +121,7 @@ std::uint32_t hash_after(const position& pos, const move_rec& move) {
     return pos.hash ^ key_change<hash_keys>(pos, move, pos.board[move.from]->type, pos.board[move.to]->type);
 }
 
+template <keep_key Key>
 std::int16_t make_move(position& pos, move_rec move) {
     const int mover = pos.side;
     const int victim = 1 - mover;
@@ -143,7 +144,7 @@ std::int16_t make_move(position& pos, move_rec move) {
     piece_rec* target = pos.board[move.to];
     piece_rec* moving = pos.board[move.from];
     pos.hash ^= key_change<hash_keys>(pos, move, moving->type, target->type);
-    pos.key ^= key_change<keys64>(pos, move, moving->type, target->type);
+    if constexpr (Key == keep_key::yes) pos.key ^= key_change<keys64>(pos, move, moving->type, target->type);
     pos.ep_location = move.creating_ep;
 
     if (target->type != EMPTY) {
@@ -177,7 +178,7 @@ std::int16_t make_move(position& pos, move_rec move) {
     if (pos.board_status != 0) {
         const std::uint8_t before = pos.board_status;
         pos.board_status &= rights_kept.from[move.from] & rights_kept.to[move.to];
-        pos.key ^= castling_keys64[before] ^ castling_keys64[pos.board_status];
+        if constexpr (Key == keep_key::yes) pos.key ^= castling_keys64[before] ^ castling_keys64[pos.board_status];
     }
 
     if (king_move) pos.kings[mover] = move.to;
@@ -197,12 +198,13 @@ std::int16_t make_move(position& pos, move_rec move) {
                                    : exposed_through(pos, move.from, pos.kings[mover], mover);
     assert(exposed == (attacked(pos, victim, pos.kings[mover]) != 0));
     if (exposed || (move.castle != 0 && attacked(pos, victim, move.from + move.castle))) {
-        take_back(pos);
+        take_back<Key>(pos);
         return 0;
     }
     return 1;
 }
 
+template <keep_key Key>
 std::int16_t take_back(position& pos) {
     assert(pos.hply > 0);
     --pos.hply;
@@ -232,7 +234,7 @@ std::int16_t take_back(position& pos) {
     pos.board_status = record.board_status;
     pos.ep_location = record.ep_location;
     pos.hash = record.hash;
-    pos.key = record.key;
+    if constexpr (Key == keep_key::yes) pos.key = record.key;
 
     if (record.castle != 0) {
         const rook_path path = castling_rook(mover, record.castle);
@@ -247,6 +249,11 @@ std::int16_t take_back(position& pos) {
     pos.side = static_cast<std::int16_t>(mover);
     return 1;
 }
+
+template std::int16_t make_move<keep_key::yes>(position&, move_rec);
+template std::int16_t make_move<keep_key::no>(position&, move_rec);
+template std::int16_t take_back<keep_key::yes>(position&);
+template std::int16_t take_back<keep_key::no>(position&);
 
 void forget_check_state(position& pos) { pos.check_states[pos.hply].known = false; }
 

@@ -40,9 +40,11 @@ inline std::int16_t attacked(std::int32_t square) { return attacked(game, side, 
 inline bool in_check(int colour) { return in_check(game, colour); }
 inline bool side_to_move_in_check() { return side_to_move_in_check(game); }
 
-inline std::int16_t make_move(move_rec move) { return make_move(game, move); }
+template <keep_key Key = keep_key::yes>
+inline std::int16_t make_move(move_rec move) { return make_move<Key>(game, move); }
 inline std::uint32_t hash_after(const move_rec& move) { return hash_after(game, move); }
-inline std::int16_t take_back() { return take_back(game); }
+template <keep_key Key = keep_key::yes>
+inline std::int16_t take_back() { return take_back<Key>(game); }
 inline void forget_history() { forget_history(game); }
 inline std::int32_t current_half_move_clock() { return current_half_move_clock(game); }
 inline void forget_check_state() { forget_check_state(game); }

@@ -98,15 +98,26 @@ bool side_to_move_in_check(position& pos);
 
 // ---- Making and taking back moves ---------------------------------------------------
 
+// Whether a move made and taken back keeps the 64-bit key. The Strong style's
+// tables need it; the Classic search and perft, which use only the 32-bit hash,
+// make their moves without it (keep_key::no) and pay nothing for it. Such a move
+// leaves the key as it was, the key of the position the keyless moves began from,
+// but still records it in the history: either form of take_back undoes it, and
+// once every keyless move is taken back the key is right again.
+enum class keep_key : bool { no, yes };
+
 // Plays the move; 1 when it was legal and is made, 0 when it would leave the
 // mover's king attacked (or castles out of or across check), with the position
 // exactly as before. Precondition: hply < MOVE_HISTORY_SIZE.
+template <keep_key Key = keep_key::yes>
 std::int16_t make_move(position& pos, move_rec move);
 
 // The hash of the position the move leads to, without making it.
 std::uint32_t hash_after(const position& pos, const move_rec& move);
 
-// Undoes the last move made. Precondition: hply > 0.
+// Undoes the last move made. Precondition: hply > 0, and for keep_key::no a move
+// made without the key (the keyed form undoes a move made either way).
+template <keep_key Key = keep_key::yes>
 std::int16_t take_back(position& pos);
 
 // The position as it stands becomes the start of the history: hply is 0, the

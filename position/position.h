@@ -50,18 +50,19 @@ extern piece_rec newBoard[BOARD_SLOTS];
 // The record a board slot points to when no piece stands there.
 inline piece_rec* empty_record(int square) { return &newBoard[square]; }
 
+// Ordered so that no field needs padding before it: 48 bytes a record.
 struct hist_rec {
     std::int32_t from;
     std::int32_t to;
     std::int32_t captured;      // signed code of the piece taken, 0 for none
     std::int32_t promote;
-    std::uint8_t board_status;  // the rights before the move
     std::int32_t ep_location;   // the en-passant square before the move
     std::int32_t ep_capture;
-    std::int16_t castle;
+    std::int32_t moved;         // signed code of the piece that moved, as it was before the move
     std::uint32_t hash;         // the hash before the move
     std::uint64_t key;          // the 64-bit key before the move
-    std::int32_t moved;         // signed code of the piece that moved, as it was before the move
+    std::int16_t castle;
+    std::uint8_t board_status;  // the rights before the move
 };
 
 // A capture or a pawn move: no position before it can come again after it, and the
@@ -98,7 +99,8 @@ struct check_state {
 //  6. the order of live entries is significant: generation walks the lists from
 //     index 0. A captured piece leaves by having the last live entry moved into its
 //     slot; taking the capture back appends it at the end again;
-//  7. hash and key are the keys of the position as it stands (set_hash).
+//  7. hash and key are the keys of the position as it stands (set_hash); the key
+//     only while no move made without it (keep_key::no) is still on the board.
 // check_position_invariants asserts 1 to 5 in debug builds. A copy points into its
 // own lists.
 struct position {

@@ -22,15 +22,3 @@ void pv_row_from_line(const pv_line& line) {
     std::copy(line.moves, line.moves + MAX_PLY, pv[0]);
     pv_length[0] = line.length;
 }
-
-void order_lines(const pv_line* searched, int count, pv_line* ordered) {
-    // An insertion sort of their indices, since the search allocates nothing
-    // (std::stable_sort asks for a buffer).
-    int order[MAX_MULTI_PV];
-    for (int k = 0; k < count; ++k) {
-        int at = k;
-        for (; at > 0 && searched[order[at - 1]].score < searched[k].score; --at) order[at] = order[at - 1];
-        order[at] = k;
-    }
-    for (int k = 0; k < count; ++k) ordered[k] = searched[order[k]];
-}

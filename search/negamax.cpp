@@ -44,10 +44,10 @@ int NegaMax(int depth, int alpha, int beta) {
                 for (int k = i; k < first_move[ply + 1]; ++k) prefetch_slot_after(move_list[k]);
             }
         }
-        if (!make_move(move_list[i])) continue;
+        if (!make_move<keep_key::no>(move_list[i])) continue;
         found_legal = true;
         const int value = -NegaMax(depth - 1, -beta, -alpha);
-        take_back();
+        take_back<keep_key::no>();
         if (value <= alpha) continue;
         if (value >= beta) {
             RecordHash(depth, beta, HASH_BETA);

@@ -16,7 +16,7 @@ int NegaScout(int depth, int alpha, int beta) {
     const int first_slot = first_move[ply];
     for (int i = first_slot; i < first_move[ply + 1]; ++i) {
         sort(i);
-        if (!make_move(move_list[i])) continue;
+        if (!make_move<keep_key::no>(move_list[i])) continue;
         showHistory();
         const int scout = -NegaScout(depth - 1, -window_top, -alpha);
         int best;
@@ -26,7 +26,7 @@ int NegaScout(int depth, int alpha, int beta) {
         } else {
             best = alpha > scout ? alpha : scout;
         }
-        take_back();
+        take_back<keep_key::no>();
         if (best >= beta) return best;
         if (best > alpha) record_pv(ply, move_list[i]);
         alpha = best;

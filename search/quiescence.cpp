@@ -16,9 +16,9 @@ int NegaMaxQuiescent(int alpha, int beta) {
     if (follow_pv) sort_pv();
     for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
         sort(i);
-        if (!make_move(move_list[i])) continue;
+        if (!make_move<keep_key::no>(move_list[i])) continue;
         const int value = -NegaMaxQuiescent(-beta, -alpha);
-        take_back();
+        take_back<keep_key::no>();
         if (value > alpha) {
             if (value >= beta) return beta;
             alpha = value;

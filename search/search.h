@@ -196,8 +196,21 @@ extern std::int64_t stop_limit_ms;        // the search ends this long after it 
 // Asked at every poll whether input that has arrived ends the search; may be null.
 extern bool (*input_ends_search)();
 
-// A steady clock in milliseconds.
+// A steady clock in milliseconds, and in microseconds.
 std::int64_t milliseconds();
+std::int64_t microseconds();
+
+// The spacing of a search's polls: every `interval` nodes, halved when polls come far
+// apart (slow nodes) and doubled when they come close together, so that they stay
+// about a quarter of a millisecond apart; never past the node limit.
+struct poll_pacing {
+    std::uint64_t interval = LONGEST_POLL_INTERVAL;
+    std::int64_t last_poll_us = 0;
+    // The node count of a new search's first poll, `first_interval` nodes on.
+    std::uint64_t arm(std::uint64_t first_interval, std::uint64_t limit);
+    // The node count of the poll after one at `now_us` that found the search to go on.
+    std::uint64_t next(std::uint64_t searched, std::uint64_t limit, std::int64_t now_us);
+};
 // Sets next_poll for a search about to start under the limits above, the first poll
 // `first_interval` nodes on (within the intervals above): fewer where the first nodes
 // may be slow, such as in a table whose pages are still to be touched.
@@ -247,9 +260,9 @@ extern int pv_line_count;
 extern move_rec excluded_root_moves[MAX_MULTI_PV];
 extern int excluded_root_move_count;
 
-// The root moves a search may consider (UCI's "go searchmoves"), set by the front end
-// before the search and emptied after it; while empty, every root move. Room for every
-// move a position can have.
+// The root moves a search may consider (UCI's "go searchmoves"), set by the Classic
+// style's adapter before the search and emptied after it; while empty, every root
+// move. Room for every move a position can have.
 constexpr int MAX_ALLOWED_ROOT_MOVES = 256;
 extern move_rec allowed_root_moves[MAX_ALLOWED_ROOT_MOVES];
 extern int allowed_root_move_count;
@@ -276,7 +289,18 @@ inline void drop_excluded_root_moves() {
 
 // The lines of one depth, in the order searched, put best first into `ordered`:
 // scores in order, equal scores as searched.
-void order_lines(const pv_line* searched, int count, pv_line* ordered);
+// An insertion sort of their indices, since the search allocates nothing
+// (std::stable_sort asks for a buffer). Any line type with a score.
+template <typename line>
+void order_lines(const line* searched, int count, line* ordered) {
+    int order[MAX_MULTI_PV];
+    for (int k = 0; k < count; ++k) {
+        int at = k;
+        for (; at > 0 && searched[order[at - 1]].score < searched[k].score; --at) order[at] = order[at - 1];
+        order[at] = k;
+    }
+    for (int k = 0; k < count; ++k) ordered[k] = searched[order[k]];
+}
 
 // Row 0 of the principal-variation table as a line with its score, and back.
 pv_line pv_line_from_row(int score);
@@ -294,33 +318,21 @@ inline void note_ply_reached() {
     if (ply > selective_depth) selective_depth = ply;
 }
 
-// ---- Playing style -----------------------------------------------------------------
-
-// Classic: the material-only engine, the default. Strong: an evaluation and search of
-// its own, an optional layer over the same position machinery and clock, with a
-// table and threads of its own (strong/).
-enum class search_style { classic, strong };
-extern search_style style;
-
-// "Classic" or "Strong", as options show them.
-const char* style_name(search_style chosen);
-// Reads a style's name in any case; false, with `chosen` unchanged, for an unknown one.
-bool style_from_name(const std::string& name, search_style& chosen);
-
 // ---- The searches ------------------------------------------------------------------
 
 int NegaMaxQuiescent(int alpha, int beta);
 int NegaMax(int depth, int alpha, int beta);
 int NegaScout(int depth, int alpha, int beta);
 
-// One iteration of the deepening, `depth` plies from the root, in the chosen style:
-// the classic NegaMax in the full window, or the Strong style's search in a window
-// around `previous_score`, the last depth's score. Returns the root's score.
-int search_iteration(int depth, int previous_score);
+// The settings of the Classic deepening: seconds per move (the version-1 xboard
+// loop's whole-second clock) and the deepest iteration. The version-1 loop keeps its
+// "st" and "sd" in them; every other search has them set from its request.
+extern std::int32_t max_time;
+extern std::int32_t max_depth;
 
-// Iterative deepening within max_depth and max_time; leaves the last root move that
-// raised alpha in pv[0][0] (from and to 0 when there is none) and the position as it
-// found it. Prints the xboard search line after each completed depth. With multi_pv
+// The Classic iterative deepening within max_depth and max_time; leaves the last
+// root move that raised alpha in pv[0][0] (from and to 0 when there is none) and the
+// position as it found it. Prints the xboard search line after each completed depth. With multi_pv
 // above 1, pv[0][0] is the best line's move: that of pv_lines[0], or of the first
 // line of a depth cut off later.
 void think();
@@ -331,12 +343,14 @@ bool mate_proved(int score, int depth);
 
 // The mates whose proof ends the deepening. 0, for every search but UCI's "go mate N":
 // any. N: only a mate in at most N moves for the side to move (mate_moves 1 .. N); any
-// other score lets the deepening go on to its limits. Set by the front end before the
-// search and put back to 0 after it.
+// other score lets the deepening go on to its limits. Set from the request by the
+// Classic style's adapter (search/classic_style.cpp) and put back to 0 after it.
 extern int wanted_mate_moves;
 
 // Whether a depth whose best line scores `score` ends the deepening by a proved mate.
 bool mate_ends_deepening(int score, int depth);
+// The same for a search that wants the mates `wanted_mate` says (as wanted_mate_moves).
+bool mate_ends_search(int score, int depth, int wanted_mate);
 
 // Called after each completed depth with its best line's score (pv_lines holds
 // them all); the deepening goes on only while it returns true (and no mate that ends

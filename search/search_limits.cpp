@@ -11,25 +11,34 @@ bool (*input_ends_search)() = nullptr;
 
 namespace {
 
-// The nodes from one poll to the next, and when the last poll was.
-std::uint64_t poll_interval = LONGEST_POLL_INTERVAL;
-std::int64_t last_poll_us = 0;
+// The Classic search's polls.
+poll_pacing pacing;
 constexpr std::int64_t POLL_SPACING_US = 250;
+
+}  // namespace
 
 std::int64_t microseconds() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
 }
 
-}  // namespace
-
 std::int64_t milliseconds() { return microseconds() / 1000; }
 
-void arm_search_limits(std::uint64_t first_interval) {
-    poll_interval = std::clamp(first_interval, SHORTEST_POLL_INTERVAL, LONGEST_POLL_INTERVAL);
+std::uint64_t poll_pacing::arm(std::uint64_t first_interval, std::uint64_t limit) {
+    interval = std::clamp(first_interval, SHORTEST_POLL_INTERVAL, LONGEST_POLL_INTERVAL);
     last_poll_us = microseconds();
-    next_poll = std::min(poll_interval, node_limit);
+    return std::min(interval, limit);
 }
+
+std::uint64_t poll_pacing::next(std::uint64_t searched, std::uint64_t limit, std::int64_t now_us) {
+    const std::int64_t since_last = now_us - last_poll_us;
+    if (since_last > 2 * POLL_SPACING_US && interval > SHORTEST_POLL_INTERVAL) interval /= 2;
+    else if (since_last < POLL_SPACING_US / 2 && interval < LONGEST_POLL_INTERVAL) interval *= 2;
+    last_poll_us = now_us;
+    return std::min(searched + interval, limit);
+}
+
+void arm_search_limits(std::uint64_t first_interval) { next_poll = pacing.arm(first_interval, node_limit); }
 
 void poll_search() {
     const std::int64_t now = microseconds();
@@ -39,9 +48,5 @@ void poll_search() {
         next_poll = NO_POLL;
         throw search_timeout{};
     }
-    const std::int64_t since_last = now - last_poll_us;
-    if (since_last > 2 * POLL_SPACING_US && poll_interval > SHORTEST_POLL_INTERVAL) poll_interval /= 2;
-    else if (since_last < POLL_SPACING_US / 2 && poll_interval < LONGEST_POLL_INTERVAL) poll_interval *= 2;
-    last_poll_us = now;
-    next_poll = std::min(nodes + poll_interval, node_limit);
+    next_poll = pacing.next(nodes, node_limit, now);
 }

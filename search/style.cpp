@@ -1,16 +1,58 @@
+#include "search/style.h"
+
 #include <cctype>
+#include <string>
 
-#include "search/search.h"
+#include "search/classic_style.h"
 
-search_style style = search_style::classic;
+namespace {
 
-const char* style_name(search_style chosen) { return chosen == search_style::strong ? "Strong" : "Classic"; }
+constexpr int MAX_STYLES = 8;
+engine_style* styles[MAX_STYLES] = {};
+int registered = 0;
+engine_style* in_play = nullptr;
 
-bool style_from_name(const std::string& name, search_style& chosen) {
+std::string lower_case(const char* text) {
     std::string lower;
-    for (const char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "classic") chosen = search_style::classic;
-    else if (lower == "strong") chosen = search_style::strong;
-    else return false;
-    return true;
+    for (const char* c = text; *c != '\0'; ++c)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    return lower;
 }
+
+}  // namespace
+
+void register_style(engine_style& style) {
+    for (int i = 0; i < registered; ++i)
+        if (styles[i] == &style) return;
+    if (registered == MAX_STYLES) return;
+    styles[registered++] = &style;
+}
+
+int style_count() {
+    if (registered == 0) register_style(classic_style());
+    return registered;
+}
+
+engine_style& style_at(int index) {
+    style_count();
+    return *styles[index];
+}
+
+engine_style* find_style(const char* name) {
+    const std::string wanted = lower_case(name);
+    for (int i = 0; i < style_count(); ++i)
+        if (lower_case(styles[i]->name()) == wanted) return styles[i];
+    return nullptr;
+}
+
+engine_style& current_style() {
+    if (in_play == nullptr) in_play = &style_at(0);
+    return *in_play;
+}
+
+void set_current_style(engine_style& style) {
+    register_style(style);
+    in_play = &style;
+}
+
+bool is_default_style(const engine_style& style) { return &style == &style_at(0); }

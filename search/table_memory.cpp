@@ -1,6 +1,7 @@
 #include "search/table_memory.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,17 @@ std::size_t resident_bytes(const void* mapping, std::size_t bytes) {
     return resident;
 }
 
+// The address space the process has mapped, or 0 where it does not say.
+std::size_t mapped_address_space() {
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (file == nullptr) return 0;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(file, "%llu", &pages) == 1;
+    std::fclose(file);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    return read && page_size > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size) : 0;
+}
+
 }  // namespace
 
 void* map_on_huge_pages(std::size_t bytes) {
@@ -68,7 +80,16 @@ std::size_t physical_memory() {
 std::size_t memory_for_replacing(const void* mapping, std::size_t bytes) {
     const std::size_t available = available_memory();
     const std::size_t freed = resident_bytes(mapping, bytes);
-    return std::min(physical_memory(), available > SIZE_MAX - freed ? SIZE_MAX : available + freed);
+    const std::size_t room = std::min(physical_memory(), available > SIZE_MAX - freed ? SIZE_MAX : available + freed);
+    const std::size_t margin = std::max(room / 100 * TABLE_MEMORY_MARGIN_PERCENT, TABLE_MEMORY_MARGIN_FLOOR);
+    return std::max(bytes, room > margin ? room - margin : 0);
+}
+
+bool leaves_address_space(std::size_t bytes) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    const std::size_t used = mapped_address_space();
+    return limit.rlim_cur >= used && limit.rlim_cur - used >= bytes && limit.rlim_cur - used - bytes >= ADDRESS_SPACE_RESERVE;
 }
 
 void touch_pages(void* mapping, std::size_t from, std::size_t to) {

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "display/util.h"
-#include "frontend/frontend.h"
 #include "search/search.h"
-#include "strong/threads.h"
 
+std::int32_t max_time = 10;
+std::int32_t max_depth = 32;
 std::int32_t selective_depth = 0;
 int wanted_mate_moves = 0;
 
@@ -23,11 +23,6 @@ bool print_search_line(int depth, int score) {
 
 void think() { deepen(print_search_line); }
 
-int search_iteration(int depth, int previous_score) {
-    if (style == search_style::strong) return strong::iteration_alone(depth, previous_score);
-    return NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
-}
-
 bool mate_proved(int score, int depth) {
     if (score >= -MATE_THRESHOLD && score <= MATE_THRESHOLD) return false;
     // A side mated at ply p has no legal move there, which only a node searched
@@ -38,11 +33,13 @@ bool mate_proved(int score, int depth) {
     return depth > mated_ply;
 }
 
-bool mate_ends_deepening(int score, int depth) {
+bool mate_ends_search(int score, int depth, int wanted_mate) {
     if (!mate_proved(score, depth)) return false;
     const int moves = mate_moves(score);
-    return wanted_mate_moves == 0 || (moves > 0 && moves <= wanted_mate_moves);
+    return wanted_mate == 0 || (moves > 0 && moves <= wanted_mate);
 }
+
+bool mate_ends_deepening(int score, int depth) { return mate_ends_search(score, depth, wanted_mate_moves); }
 
 namespace {
 
@@ -74,9 +71,7 @@ void search_lines(int depth, int lines, int& searched) {
         if (lines > 1 && searched < pv_line_count) pv_row_from_line(pv_lines[searched]);
         excluded_root_move_count = searched;
         follow_pv = 1;
-        // Each line is searched around its score of the previous depth.
-        const int previous_score = searched < pv_line_count ? pv_lines[searched].score : 0;
-        const int score = search_iteration(depth, previous_score);
+        const int score = NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
         depth_lines[searched] = pv_line_from_row(score);
         if (searched + 1 < lines) excluded_root_moves[searched] = pv[0][0];
     }
@@ -90,10 +85,6 @@ void search_lines(int depth, int lines, int& searched) {
 }  // namespace
 
 void deepen(iteration_report after_iteration) {
-    if (style == search_style::strong) {
-        strong::deepen(after_iteration);
-        return;
-    }
     done = 0;
     int lines = 1;
     int searched = 0;
@@ -118,9 +109,7 @@ void deepen(iteration_report after_iteration) {
             if (mate_ends_deepening(score, depth) || !go_on) break;
         }
     } catch (const search_timeout&) {
-        // Abandoned for time: the moves still made are taken back (a null move of the
-        // Strong style's, which makes no record, goes with the move before it);
-        // pv[0][0] keeps the last root move that raised alpha, unless the depth's
+        // Abandoned for time: the moves still made are taken back; pv[0][0] keeps the last root move that raised alpha, unless the depth's
         // first line, searched over every move, is done: then its move.
         while (hply > root_hply) take_back();
         ply = 0;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "search/search.h"
 #include "search/table_memory.h"
@@ -39,12 +38,24 @@ bool make_table(int megabytes, std::size_t memory) {
     return true;
 }
 
+// The table where no memory at all could be had for one: a single slot, which every
+// position shares.
+hash_entry lone_slot[1];
+
 // The table of the start is judged against the machine's memory alone: it is touched
-// only as it is used, or once an interface has had its say on the size.
+// only as it is used, or once an interface has had its say on the size. Where even
+// that cannot be had (a limit of address space, memory the system refuses) the
+// process starts with a smaller one, or with the lone slot, and the interface's size
+// replaces it: perft and the other tools need none.
 const bool default_table_made = [] {
-    if (make_table(DEFAULT_HASH_MEGABYTES, physical_memory())) return true;
-    std::fputs("rookery: no memory for the transposition table\n", stderr);
-    std::exit(1);
+    if (make_start_table("the transposition table", DEFAULT_HASH_MEGABYTES,
+                         [](int megabytes) { return make_table(megabytes, physical_memory()); }) > 0)
+        return true;
+    std::fputs("rookery: no memory for a transposition table: it starts with one slot\n", stderr);
+    hash_table = lone_slot;
+    hash_table_entries = 1;
+    hash_slot_multiplier = 0;  // 2^64 modulo 2^64
+    return false;
 }();
 
 // Mate scores are kept relative to the node that stores them, so that an entry is
@@ -113,7 +124,8 @@ int hash_table_megabytes() { return megabytes_set; }
 
 void clear_hash_table() {
     // A private anonymous page given back reads as zeros when next touched.
-    madvise(mapping, mapping_bytes, MADV_DONTNEED);
+    if (mapping != nullptr) madvise(mapping, mapping_bytes, MADV_DONTNEED);
+    else lone_slot[0] = hash_entry{};
 }
 
 int hash_full_permille() {

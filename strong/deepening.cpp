@@ -6,16 +6,10 @@
 
 namespace strong {
 
-namespace {
-
-// Own nodes between the main thread's looks at its limits, while helpers run or the
-// version-1 loop's whole-second clock is read.
-constexpr std::uint64_t CHECK_INTERVAL = 64;
-
-}  // namespace
-
-void search_thread::prepare(const position& game_position) {
+void search_thread::prepare(const position& game_position, const move_rec* only, int count) {
     pos = game_position;
+    allowed = only;
+    allowed_count = only == nullptr ? 0 : count;
     pos.ply = 0;
     first_move[0] = 0;
     pv_length[0] = 0;
@@ -31,20 +25,11 @@ void search_thread::prepare(const position& game_position) {
     age_move_order();
 }
 
-void search_thread::check_limits() {
-    const std::uint64_t own = nodes.load(std::memory_order_relaxed);
-    ::nodes = total_nodes();
-    if (mode == MODE_COMMAND_LOOP) terminate();
-    else if (::nodes >= next_poll) poll_search();
-    // Alone, the thread polls exactly where the limits' own schedule says.
-    const bool alone = thread_count() == 1 && mode != MODE_COMMAND_LOOP;
-    next_check = alone ? next_poll : own + CHECK_INTERVAL;
-}
-
 void search_thread::drop_root_moves() {
     int kept = first_move[0];
     for (int i = first_move[0]; i < first_move[1]; ++i) {
-        bool dropped = !root_move_searched(move_list[i]);
+        bool dropped = allowed_count > 0;
+        for (int k = 0; k < allowed_count && dropped; ++k) dropped = !same_move(move_list[i], allowed[k]);
         for (int k = 0; k < excluded_count && !dropped; ++k) dropped = same_move(move_list[i], excluded[k]);
         if (!dropped) move_list[kept++] = move_list[i];
     }
@@ -64,17 +49,32 @@ int search_thread::legal_root_moves(int wanted) {
     return legal;
 }
 
-pv_line search_thread::line_from_row(int score) const {
-    pv_line line;
+search_line search_thread::line_from_row(int score) const {
+    search_line line;
     line.score = score;
-    line.length = pv_length[0] < MAX_PLY ? pv_length[0] : MAX_PLY;
-    for (int i = 0; i < MAX_PLY; ++i) line.moves[i] = pv[0][i];
+    line.length = pv_length[0];
+    for (int i = 0; i < MAX_LINE; ++i) line.moves[i] = pv[0][i];
     return line;
 }
 
-void search_thread::row_from_line(const pv_line& line) {
-    for (int i = 0; i < MAX_PLY; ++i) pv[0][i] = line.moves[i];
+void search_thread::row_from_line(const search_line& line) {
+    for (int i = 0; i < MAX_LINE; ++i) pv[0][i] = line.moves[i];
     pv_length[0] = line.length;
+}
+
+move_rec search_thread::first_legal_root_move() {
+    pos.ply = 0;
+    generate_moves();
+    drop_root_moves();
+    order_moves(packed_move(table_move(pos)), false);
+    for (int i = first_move[0]; i < first_move[1]; ++i) {
+        pick(i);
+        if (make_move(pos, move_list[i])) {
+            take_back(pos);
+            return move_list[i];
+        }
+    }
+    return move_rec{};
 }
 
 void search_thread::search_lines(int depth, int wanted, int& searched) {
@@ -90,7 +90,7 @@ void search_thread::search_lines(int depth, int wanted, int& searched) {
     }
     excluded_count = 0;
     root_first_move = 0;
-    order_lines(depth_lines, wanted, lines);
+    order_lines(depth_lines.data(), wanted, lines.data());
     line_count = wanted;
     if (wanted > 1) row_from_line(lines[0]);
 }
@@ -107,7 +107,8 @@ void search_thread::deepen(const deepening_limits& limits) {
             search_lines(this_depth, limits.lines, searched);
             completed_depth = this_depth;
             if (index != 0) continue;
-            if (!limits.after_depth(this_depth) || mate_ends_deepening(lines[0].score, this_depth)) break;
+            if (!limits.after_depth(this_depth) || mate_ends_search(lines[0].score, this_depth, limits.wanted_mate))
+                break;
         }
     } catch (const search_timeout&) {
         // The moves still made are taken back (a null move, which makes no record,

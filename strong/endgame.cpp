@@ -1,20 +1,11 @@
 // The endgame's knowledge: material that cannot mate, leads that seldom win, and how
 // to mate a bare king.
+#include "strong/squares.h"
 #include "strong/strong.h"
 
 namespace strong {
 
 namespace {
-
-inline int rank_of(int square) { return square >> 4; }
-inline int file_of(int square) { return square & 7; }
-inline int absolute(int value) { return value < 0 ? -value : value; }
-
-inline int distance(int a, int b) {
-    const int ranks = absolute(rank_of(a) - rank_of(b));
-    const int files = absolute(file_of(a) - file_of(b));
-    return ranks > files ? ranks : files;
-}
 
 // Steps from the nearest of the four centre squares, 0 to 6.
 inline int centre_distance(int square) {

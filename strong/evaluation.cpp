@@ -94,11 +94,6 @@ inline int slider_reach(const square_flags& flags, int from, const int (&steps)[
     return reach;
 }
 
-inline void add(phase_score& total, const phase_score& term, int times) {
-    total.middlegame += term.middlegame * times;
-    total.endgame += term.endgame * times;
-}
-
 // The pieces of one colour other than pawns: piece squares were added already;
 // here mobility, king attack, rooks' files, a piece an enemy pawn attacks, a minor
 // piece a pawn guards in the enemy half or the middle (an outpost).

@@ -4,6 +4,7 @@
 // positions of a search that share a pawn structure work it out once.
 #include <cstring>
 
+#include "strong/squares.h"
 #include "strong/strong.h"
 
 namespace strong {
@@ -12,17 +13,6 @@ namespace {
 
 constexpr int NO_RANK_LOW = 8;    // no pawn on the file: above every rank
 constexpr int NO_RANK_HIGH = -1;  // below every rank
-
-inline int distance(int a, int b) {
-    const int ranks = (a >> 4) > (b >> 4) ? (a >> 4) - (b >> 4) : (b >> 4) - (a >> 4);
-    const int files = (a & 7) > (b & 7) ? (a & 7) - (b & 7) : (b & 7) - (a & 7);
-    return ranks > files ? ranks : files;
-}
-
-inline void add(phase_score& total, const phase_score& term, int times) {
-    total.middlegame += term.middlegame * times;
-    total.endgame += term.endgame * times;
-}
 
 void work_out(const position& pos, pawn_entry& entry) {
     std::memset(&entry.files, 0, sizeof entry.files);

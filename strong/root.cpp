@@ -39,7 +39,7 @@ int search_thread::root_search(int depth, int previous_score) {
         // A search again, in a wider window, starts with no line of its own: cut off
         // before a move raises its alpha, it leaves the line of the move that beat the
         // window before (the move it would play).
-        const pv_line kept = line_from_row(root_score);
+        const search_line kept = line_from_row(root_score);
         int score = 0;
         try {
             score = search(depth, alpha, beta, false);

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "search/search.h"
+#include "search/style.h"
 #include "strong/strong.h"
 #include "strong/table.h"
 
@@ -17,6 +19,7 @@ namespace strong {
 // The plies of a line: no search enters a ply above MAX_LINE - 1, and moves are
 // generated only at plies 0 .. MAX_LINE - 2.
 constexpr int MAX_LINE = 128;
+static_assert(MAX_LINE == MAX_LINE_PLIES, "a reported line holds a whole line of the search");
 // The deepest iteration of the deepening.
 constexpr int MAX_DEPTH = MAX_LINE - 1;
 
@@ -29,6 +32,10 @@ bool stop_requested();
 // Whether the threads' nodes have reached the search's node limit: a helper that
 // finds so leaves without waiting for the main thread to notice.
 bool node_limit_reached();
+// The main thread's look at the search's limits (the clock, the input, the node limit
+// over all threads' nodes) with `own` nodes of its own: leaves the search past one,
+// otherwise gives the own node count of the next look.
+std::uint64_t check_search_limits(std::uint64_t own);
 
 // What a thread's deepening is asked to do.
 struct deepening_limits {
@@ -37,10 +44,14 @@ struct deepening_limits {
     // Called on the main thread after each depth it completes; the deepening goes on
     // only while it returns true (and no mate has been proved).
     bool (*after_depth)(int depth);
+    // The mates whose proof ends the deepening, as mate_ends_search takes them.
+    int wanted_mate = 0;
 };
 
 struct search_thread {
-    explicit search_thread(int thread_index) : index(thread_index) {}
+    // The main thread keeps room for every line a search can report, a helper for one.
+    explicit search_thread(int thread_index)
+        : index(thread_index), lines(thread_index == 0 ? MAX_MULTI_PV : 1), depth_lines(lines.size()) {}
     search_thread(const search_thread&) = delete;
     search_thread& operator=(const search_thread&) = delete;
 
@@ -86,28 +97,37 @@ struct search_thread {
     // ---- What the deepening has found: the lines of the last completed depth, best
     // first, and that depth (0 before the first).
     int completed_depth = 0;
-    pv_line lines[MAX_MULTI_PV];
+    std::vector<search_line> lines;
     int line_count = 0;
 
     // The lines of the depth under way, in the order searched, and the root moves
     // already reported at it (MultiPV). While several lines are searched, each
     // line's search tries first the move its line began with at the depth before
     // (the table's move at the root is the last line's).
-    pv_line depth_lines[MAX_MULTI_PV];
+    std::vector<search_line> depth_lines;
     move_rec excluded[MAX_MULTI_PV];
     int excluded_count = 0;
     std::uint16_t root_first_move = 0;
 
-    // Copies the game's position and clears what a search starts without.
-    void prepare(const position& game_position);
+    // The only root moves the search considers (none: every one), as the request
+    // names them.
+    const move_rec* allowed = nullptr;
+    int allowed_count = 0;
+
+    // Copies the game's position and clears what a search starts without; the search
+    // considers only the `count` root moves `only` (none: every one).
+    void prepare(const position& game_position, const move_rec* only = nullptr, int count = 0);
     // The iterative deepening of one search, until its last depth, a proved mate or
     // the stop. Catches the stop itself.
     void deepen(const deepening_limits& limits);
     // The legal root moves the search would search, at most `wanted` of them counted.
     int legal_root_moves(int wanted);
-    // Row 0 as a line (at most MAX_PLY moves, as the interfaces report them), and back.
-    pv_line line_from_row(int score) const;
-    void row_from_line(const pv_line& line);
+    // Row 0 as a line, and back.
+    search_line line_from_row(int score) const;
+    void row_from_line(const search_line& line);
+    // The first legal root move in the order the search tries them (no move without
+    // one): the move to play when nothing was recorded at the root.
+    move_rec first_legal_root_move();
 
     // ---- The searches.
     int search(int depth, int alpha, int beta, bool null_move_allowed);
@@ -124,7 +144,7 @@ struct search_thread {
         const std::uint64_t counted = nodes.load(std::memory_order_relaxed) + 1;
         nodes.store(counted, std::memory_order_relaxed);
         if (index == 0) {
-            if (counted >= next_check) check_limits();
+            if (counted >= next_check) next_check = check_search_limits(counted);
         } else if (stop_requested() || ((counted & 63) == 0 && node_limit_reached())) {
             throw search_timeout{};
         }
@@ -175,9 +195,7 @@ struct search_thread {
     bool drawn_by_rule(bool in_check);
 
 private:
-    // The main thread's look at the limits, every few nodes: the clock, the input and
-    // the node limit over all threads' nodes.
-    void check_limits();
+    // The own node count of the main thread's next look at the limits.
     std::uint64_t next_check = 0;
     bool any_legal_move();
     // The root moves this search leaves out: those the interface excluded and, while

@@ -5,6 +5,7 @@
 //   evaluation.cpp      material, piece squares, mobility, king safety, the pieces' terms
 //   pawn_structure.cpp  passed, doubled and isolated pawns
 //   endgame.cpp         drawn material, the lone king driven to the edge
+//   squares.h           ranks, files and the king's distance between squares
 //   weights.cpp         the evaluation's values
 //   exchange.cpp        the static exchange of a capture
 //   search_thread.h     everything one search thread owns, and its searches:
@@ -12,9 +13,12 @@
 //     move_order.cpp      the table move, captures, killers and history
 //     search.cpp          the principal-variation search and its pruning
 //     quiescence.cpp      the capture search
+//     table_entries.h     the table's entries as both searches read and write them
 //     root.cpp            one iteration of the deepening, in an aspiration window
 //     deepening.cpp       one thread's iterative deepening
-//   threads.cpp         the threads of a search (Lazy SMP) and the search's result
+//   threads.cpp         the threads of a search (Lazy SMP), its limits and its result
+//   clock_plan.h        the limits a clock gives a search, and the judgement of its depths
+//   strong_style.cpp    the style behind the interface every style offers (search/style.h)
 //   table.h             the transposition table the threads share
 //   table_audit.h       a count of the table's false hits, in a build made to measure them
 //   wdl_model.h         the win, draw and loss a score foretells, fitted to the games' results
@@ -34,6 +38,12 @@ struct phase_score {
     int middlegame = 0;
     int endgame = 0;
 };
+
+// Adds a term to a total so many times, in both phases.
+inline void add(phase_score& total, const phase_score& term, int times) {
+    total.middlegame += term.middlegame * times;
+    total.endgame += term.endgame * times;
+}
 
 // Piece kinds as the evaluation indexes them.
 enum piece_kind : int { PAWN_KIND, KNIGHT_KIND, BISHOP_KIND, ROOK_KIND, QUEEN_KIND, KING_KIND, KIND_COUNT };

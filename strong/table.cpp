@@ -93,7 +93,10 @@ bool transposition_table::resize(int megabytes) {
     return true;
 }
 
-bool transposition_table::ensure_allocated() { return buckets_ != nullptr || resize(megabytes_); }
+bool transposition_table::ensure_allocated() {
+    return buckets_ != nullptr ||
+           make_start_table("the Strong style's table", megabytes_, [this](int megabytes) { return resize(megabytes); }) > 0;
+}
 
 void transposition_table::clear() {
     generation_ = 0;

@@ -37,8 +37,8 @@ struct table_probe {
 //
 // No memory is taken when the table is made: resize takes it at once (so that it
 // can answer whether it could), and ensure_allocated takes the default size if
-// nothing was taken yet. A table without memory misses every probe and keeps no
-// store.
+// nothing was taken yet, or a smaller one where the default cannot be had. A table
+// without memory misses every probe and keeps no store.
 class transposition_table {
 public:
     transposition_table() = default;
@@ -51,7 +51,8 @@ public:
     // cannot be had.
     bool resize(int megabytes);
     // Takes memory for the default size (DEFAULT_HASH_MEGABYTES) unless the table
-    // has some; false when it cannot be had.
+    // has some, or for the largest smaller size that can be had (make_start_table);
+    // false when not even the smallest can.
     bool ensure_allocated();
     // The size resize was last given successfully; before that the default.
     int megabytes() const { return megabytes_; }

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "strong/clock_plan.h"
 #include "strong/search_thread.h"
 
 namespace strong {
@@ -35,8 +35,33 @@ deepening_limits helper_limits{};
 
 std::atomic<bool> stop_flag{false};
 
-// The interface's report of the search under way.
-iteration_report current_report = nullptr;
+// Own nodes between the main thread's looks at its limits, while helpers run or the
+// version-1 loop's whole-second clock is read.
+constexpr std::uint64_t CHECK_INTERVAL = 64;
+
+// The search under way, as the main thread sees it: its request and result, the
+// judgement of its depths, its polls, and whether a limit or the input ended it.
+struct search_control {
+    search_request* request = nullptr;
+    search_result* result = nullptr;
+    clock_judgement judgement;
+    poll_pacing pacing;
+    std::uint64_t next_poll = NO_POLL;
+    std::uint64_t node_limit = NO_NODE_LIMIT;
+    bool whole_second_clock = false;    // the version-1 loop's clock is read
+    std::int64_t deadline_seconds = 0;  // and ends the search at this time()
+    bool stopped = false;
+    // The move the search stands by as of its last report.
+    move_rec standing_move{};
+};
+search_control control;
+
+// Ends the search for a limit or the input.
+[[noreturn]] void stop_search() {
+    control.stopped = true;
+    control.next_poll = NO_POLL;
+    throw search_timeout{};
+}
 
 // A helper starts having seen the searches before it.
 void helper_loop(int index, std::uint64_t seen) {
@@ -74,28 +99,31 @@ search_thread& main_thread() {
     return *states[0];
 }
 
-// The interface's view of a thread's results: the reported lines, row 0 of the
-// principal-variation table with the score of its move, the selective depth and the
-// nodes of every thread. The main thread's row is the move it stands by, even from
-// a depth cut off; a helper's is the line of its last completed depth.
-void publish(const search_thread& thread) {
-    for (int k = 0; k < thread.line_count; ++k) pv_lines[k] = thread.lines[k];
-    pv_line_count = thread.line_count;
-    if (thread.index == 0 || thread.line_count == 0) {
-        pv_row_from_line(thread.line_from_row(thread.root_score));
-        root_score = thread.root_score;
-    } else {
-        pv_row_from_line(thread.lines[0]);
-        root_score = thread.lines[0].score;
-    }
-    selective_depth = thread.selective_depth;
-    nodes = total_nodes();
+// The interface's view of a thread's results: the reported lines, the line it
+// stands by with the score of its move, the selective depth and the nodes of every
+// thread. The main thread's standing line is its row 0, even from a depth cut off; a
+// helper's is the line of its last completed depth.
+void publish(const search_thread& thread, search_result& result) {
+    for (int k = 0; k < thread.line_count; ++k) result.lines[k] = thread.lines[k];
+    result.line_count = thread.line_count;
+    if (thread.index == 0 || thread.line_count == 0) result.standing = thread.line_from_row(thread.root_score);
+    else result.standing = thread.lines[0];
+    result.depth = thread.completed_depth;
+    result.selective_depth = thread.selective_depth;
+    result.nodes = total_nodes();
+    control.standing_move = result.standing.moves[0];
 }
 
 bool report_main_depth(int depth) {
     const search_thread& main = *states[0];
-    publish(main);
-    return current_report(depth, main.lines[0].score);
+    search_result& result = *control.result;
+    publish(main, result);
+    result.depth = depth;
+    const search_request& request = *control.request;
+    const bool go_on = request.after_depth == nullptr || request.after_depth(result);
+    const bool in_time = control.judgement.another_depth(request.plan, milliseconds() - request.started_ms,
+                                                         main.lines[0].score, main.lines[0].moves[0]);
+    return go_on && in_time;
 }
 
 // The thread whose move is played: the deepest completed depth, then the best score;
@@ -118,7 +146,27 @@ const search_thread& chosen_thread(int lines) {
 
 bool stop_requested() { return stop_flag.load(std::memory_order_relaxed); }
 
-bool node_limit_reached() { return node_limit != NO_NODE_LIMIT && total_nodes() >= node_limit; }
+bool node_limit_reached() {
+    return control.node_limit != NO_NODE_LIMIT && total_nodes() >= control.node_limit;
+}
+
+std::uint64_t check_search_limits(std::uint64_t own) {
+    const std::uint64_t total = total_nodes();
+    if (control.whole_second_clock) {
+        if (getTime() >= control.deadline_seconds) stop_search();
+        return own + CHECK_INTERVAL;
+    }
+    if (total >= control.next_poll) {
+        const search_request& request = *control.request;
+        const std::int64_t now = microseconds();
+        if (total >= control.node_limit || now / 1000 - request.started_ms >= request.plan.stop_limit ||
+            (request.poll_input != nullptr && request.poll_input()))
+            stop_search();
+        control.next_poll = control.pacing.next(total, control.node_limit, now);
+    }
+    // Alone, the thread polls exactly where the pacing says.
+    return thread_count() == 1 ? control.next_poll : own + CHECK_INTERVAL;
+}
 
 void set_thread_count(int count) {
     count = std::clamp(count, 1, MAX_THREADS);
@@ -146,59 +194,72 @@ void clear_search_state() {
     shared_table.clear();
 }
 
-void deepen(iteration_report after_iteration) {
+void think(search_request& request, search_result& result) {
     prepare_evaluation();
     shared_table.ensure_allocated();
     shared_table.new_search();
     search_thread& main = main_thread();
-    done = 0;
-    start_time = getTime();
-    nodes = 0;
-    ply = 0;
+    result.clear();
+    control.request = &request;
+    control.result = &result;
+    control.judgement.reset();
+    control.stopped = false;
+    control.node_limit = request.plan.nodes;
+    control.whole_second_clock = request.whole_second_clock;
     // In 64 bits: no time setting can overflow the deadline.
-    stop_time = start_time + max_time;
-    clear_pv();
-    pv_line_count = 0;
-    for (const auto& state : states) state->prepare(game);
+    control.deadline_seconds = getTime() + request.whole_seconds;
+    control.next_poll = request.whole_second_clock ? NO_POLL : control.pacing.arm(request.first_poll, request.plan.nodes);
+    control.standing_move = move_rec{};
+    for (const auto& state : states) state->prepare(game, request.search_moves, request.search_move_count);
 
     int lines = 1;
-    if (multi_pv > 1) lines = std::max(1, main.legal_root_moves(std::min(multi_pv, MAX_MULTI_PV)));
-    const int last_depth = std::min(max_depth, MAX_DEPTH);
-    current_report = after_iteration;
+    if (request.lines > 1) lines = std::max(1, main.legal_root_moves(std::min(request.lines, MAX_MULTI_PV)));
+    const int last_depth = std::min(request.plan.depth, MAX_DEPTH);
     stop_flag.store(false, std::memory_order_relaxed);
     if (!helpers.empty()) {
         std::lock_guard<std::mutex> lock(hand_over);
-        helper_limits = {last_depth, 1, nullptr};
+        helper_limits = {last_depth, 1, nullptr, request.mate};
         working = static_cast<int>(helpers.size());
         ++generation;
     }
     helpers_wake.notify_all();
 
-    main.deepen({last_depth, lines, report_main_depth});
+    main.deepen({last_depth, lines, report_main_depth, request.mate});
 
     stop_flag.store(true, std::memory_order_relaxed);
     {
         std::unique_lock<std::mutex> lock(hand_over);
         helpers_done.wait(lock, [] { return working == 0; });
     }
-    publish(chosen_thread(lines));
-    current_report = nullptr;
+    publish(chosen_thread(lines), result);
+    result.cut_off = control.stopped;
+    result.best = !no_move(result.standing.moves[0]) ? result.standing.moves[0] : main.first_legal_root_move();
+    control.standing_move = result.best;
+    control.request = nullptr;
+    control.result = nullptr;
+    control.next_poll = NO_POLL;
 }
 
-int iteration_alone(int depth, int previous_score) {
+int iteration_alone(int depth, int previous_score, search_result& result) {
     search_thread& main = main_thread();
     if (depth == 1) {
         prepare_evaluation();
         shared_table.ensure_allocated();
         shared_table.new_search();
         for (const auto& state : states) state->prepare(game);
+        control.node_limit = NO_NODE_LIMIT;
+        control.next_poll = NO_POLL;
+        control.whole_second_clock = false;
     }
     const int score = main.root_search(depth, previous_score);
     main.lines[0] = main.line_from_row(score);
     main.line_count = 1;
     main.completed_depth = depth;
-    publish(main);
+    publish(main, result);
+    result.best = result.standing.moves[0];
     return score;
 }
+
+move_rec best_so_far() { return control.standing_move; }
 
 }  // namespace strong

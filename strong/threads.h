@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "search/search.h"
+#include "search/style.h"
 
 namespace strong {
 
@@ -18,14 +19,21 @@ constexpr int MAX_THREADS = 1024;
 void set_thread_count(int count);
 int thread_count();
 
-// The Strong style's deepening of the game's position, as deepen documents it; with
-// several threads the reports count every thread's nodes.
-void deepen(iteration_report after_iteration);
+// The Strong style's search of the request's position (the game's) under its limits,
+// reporting after each depth the main thread completes and leaving what it found in
+// `result`; with several threads the counts are every thread's. The search judges
+// its own depths against the plan's start limit (strong/clock_plan.h).
+void think(search_request& request, search_result& result);
 
 // One iteration on the main thread alone, `depth` plies from the root, in a window
 // around `previous_score`: the benchmark's way of searching. Depth 1 starts a new
-// search of the game's position.
-int iteration_alone(int depth, int previous_score);
+// search of the game's position. Fills the result's first line, standing, best and
+// nodes.
+int iteration_alone(int depth, int previous_score, search_result& result);
+
+// The move the search under way stands by, as of its last completed depth (the last
+// search's after it).
+move_rec best_so_far();
 
 // Every thread's nodes of the search under way or last done.
 std::uint64_t total_nodes();

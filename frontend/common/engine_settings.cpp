@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "frontend/common/input.h"
-#include "strong/search_thread.h"
-#include "strong/threads.h"
 #include "frontend/frontend.h"
 
 namespace {
@@ -19,21 +17,9 @@ constexpr std::size_t RESIDENT_STEP = std::size_t{1} << 21;
 // The size both styles' tables are given, each while it is the style's.
 int table_megabytes = DEFAULT_HASH_MEGABYTES;
 
-// The Strong style's table at the size set.
-bool size_strong_table() {
-    if (strong::shared_table.megabytes() == table_megabytes && strong::shared_table.ensure_allocated()) return true;
-    return strong::shared_table.resize(table_megabytes);
-}
-
 // The style's table: its bytes, and a part of them made resident.
-std::size_t table_bytes() {
-    if (style != search_style::strong) return hash_table_bytes();
-    return size_strong_table() ? strong::shared_table.bytes() : 0;
-}
-void touch_table(std::size_t from, std::size_t to) {
-    if (style == search_style::strong) strong::shared_table.touch(from, to);
-    else touch_hash_table(from, to);
-}
+std::size_t table_bytes() { return current_style().table_bytes(table_megabytes); }
+void touch_table(std::size_t from, std::size_t to) { current_style().touch_table(from, to); }
 
 }  // namespace
 
@@ -41,7 +27,7 @@ bool resize_table(int megabytes) {
     megabytes = std::clamp(megabytes, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
     const int kept = table_megabytes;
     table_megabytes = megabytes;
-    const bool resized = style == search_style::strong ? size_strong_table() : resize_hash_table(megabytes);
+    const bool resized = current_style().resize_table(megabytes);
     if (!resized) {
         table_megabytes = kept;
         return false;
@@ -53,28 +39,30 @@ bool resize_table(int megabytes) {
 int table_size_megabytes() { return table_megabytes; }
 
 void empty_table() {
-    if (style == search_style::strong) {
-        size_strong_table();
-        strong::clear_search_state();
-    } else {
-        if (hash_table_megabytes() != table_megabytes) resize_hash_table(table_megabytes);
-        clear_hash_table();
-    }
+    current_style().clear(table_megabytes);
     resident_bytes = 0;
 }
 
-// The Strong style's killers, histories and pawn structures go with its table.
+// What a style has learnt besides its table (the Strong style's killers, histories
+// and pawn structures) goes with it.
 void forget_earlier_searches() { empty_table(); }
 
-void choose_style(search_style chosen) {
-    if (chosen == style) return;
-    style = chosen;
+void choose_style(engine_style& chosen) {
+    if (&chosen == &current_style()) return;
+    set_current_style(chosen);
     forget_earlier_searches();
+}
+
+bool choose_style_named(const std::string& name) {
+    engine_style* chosen = find_style(name.c_str());
+    if (chosen == nullptr) return false;
+    choose_style(*chosen);
+    return true;
 }
 
 std::string engine_name() {
     const std::string name = std::string(ENGINE_NAME) + " " + ENGINE_VERSION;
-    return style == search_style::classic ? name : name + " " + style_name(style);
+    return is_default_style(current_style()) ? name : name + " " + current_style().name();
 }
 
 void make_table_resident() {
@@ -93,11 +81,21 @@ bool make_table_resident_by(std::int64_t deadline_ms) {
     return resident_bytes == bytes;
 }
 
-int table_full_permille() {
-    return style == search_style::strong ? strong::shared_table.hashfull() : hash_full_permille();
-}
+int table_full_permille() { return current_style().table_full_permille(); }
 
 bool set_search_threads(int count) {
-    strong::set_thread_count(count);
-    return style == search_style::strong || count <= 1;
+    // Every style keeps the count, so that a style chosen later searches with it.
+    bool honoured = true;
+    for (int i = 0; i < style_count(); ++i) {
+        engine_style& each = style_at(i);
+        const bool kept = each.set_threads(count);
+        if (&each == &current_style()) honoured = kept;
+    }
+    return honoured;
+}
+
+int most_search_threads() {
+    int most = 1;
+    for (int i = 0; i < style_count(); ++i) most = std::max(most, style_at(i).max_threads());
+    return most;
 }

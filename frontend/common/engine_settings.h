@@ -7,6 +7,7 @@
 #include <string>
 
 #include "search/search.h"
+#include "search/style.h"
 
 // The table is the style's own: the classic table for the Classic style, the shared
 // table of its threads for the Strong one. Both are given the size set last.
@@ -24,7 +25,9 @@ void empty_table();
 void forget_earlier_searches();
 // A change of style forgets the earlier searches, so that a search after it is the
 // chosen style's search in a fresh process; choosing the style in play changes nothing.
-void choose_style(search_style chosen);
+void choose_style(engine_style& chosen);
+// The same by a style's name in any case; false, the style unchanged, for an unknown one.
+bool choose_style_named(const std::string& name);
 
 // The engine's name as both protocols give it ("myname", "id name"): its name and
 // version, and the style's name after them when it is not the Classic style, so that
@@ -47,7 +50,9 @@ bool make_table_resident_by(std::int64_t deadline_ms);
 // How full the style's table is, in entries per thousand.
 int table_full_permille();
 
-// The threads the Strong style searches with (clamped to 1 .. strong::MAX_THREADS).
-// False when the style in play is Classic and more than one was asked for: the
-// Classic style searches with one thread whatever is set.
+// The threads the styles search with (each clamps it to what it can have). False
+// when the style in play searches with fewer than asked: the Classic style searches
+// with one thread whatever is set.
 bool set_search_threads(int count);
+// The most threads any style can search with: the Threads option's maximum.
+int most_search_threads();

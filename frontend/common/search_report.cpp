@@ -1,15 +1,19 @@
 #include "frontend/common/search_report.h"
 
 #include "display/util.h"
+#include "frontend/common/time_plan.h"
 #include "search/search.h"
-#include "strong/search_thread.h"
+#include "search/style.h"
 
 namespace {
 
+// Generated apart from the move stack, which holds only the plies of the Classic
+// search: a line of the Strong style's runs longer.
 bool is_generated(const move_rec& move) {
-    generate_moves();
-    for (int i = first_move[ply]; i < first_move[ply + 1]; ++i)
-        if (same_move(move_list[i], move)) return true;
+    move_rec generated[MAX_MOVES_PER_PLY];
+    const move_rec* end = generate_moves(game, generated);
+    for (const move_rec* each = generated; each < end; ++each)
+        if (same_move(*each, move)) return true;
     return false;
 }
 
@@ -23,7 +27,7 @@ std::string coordinate_text(const move_rec& move) {
 
 std::vector<move_rec> legal_part(const move_rec* moves, int length) {
     std::vector<move_rec> legal;
-    for (int i = 0; i < length && ply < MAX_PLY - 1; ++i) {
+    for (int i = 0; i < length && hply < MOVE_HISTORY_SIZE - 1; ++i) {
         if (!is_generated(moves[i]) || !make_move(moves[i])) break;
         legal.push_back(moves[i]);
     }
@@ -37,15 +41,16 @@ std::string coordinate_line(const move_rec* moves, int length) {
     return text;
 }
 
-move_rec table_move_here() { return style == search_style::strong ? strong::table_move(game) : move_rec{}; }
+move_rec table_move_here() { return current_style().table_move(); }
 
 move_rec expected_reply(const move_rec& best) {
     if (no_move(best)) return move_rec{};
-    const pv_line row = pv_line_from_row(0);
+    const search_line& row = last_result.standing;
+    const search_line& first = last_result.lines[0];
     move_rec line[2] = {best, move_rec{}};
     if (row.length >= 2 && same_move(row.moves[0], best)) line[1] = row.moves[1];
-    else if (pv_line_count > 0 && pv_lines[0].length >= 2 && same_move(pv_lines[0].moves[0], best))
-        line[1] = pv_lines[0].moves[1];
+    else if (last_result.line_count > 0 && first.length >= 2 && same_move(first.moves[0], best))
+        line[1] = first.moves[1];
     else if (make_move(best)) {
         line[1] = table_move_here();
         take_back();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/search.h"
+#include "search/style.h"
 
 // What a search is asked for; an empty value was not given (or not as a number).
 // Times in milliseconds.
@@ -30,18 +31,6 @@ struct go_request {
     bool ponder = false;
 };
 
-// The limits a search runs under, in milliseconds from its start: no new depth is
-// begun after start_limit, the search is abandoned at stop_limit (NO_TIME_LIMIT for
-// either: none). An adaptive plan (the Strong style's on a clock) moves its start
-// limit as the search goes: see begin_another_depth.
-struct search_plan {
-    int depth;
-    std::uint64_t nodes;
-    std::int64_t start_limit;
-    std::int64_t stop_limit;
-    bool adaptive = false;
-};
-
 // Spare time kept for each move for the way it takes to the interface and its clock
 // (the UCI option "Move Overhead"), within MIN_ .. MAX_MOVE_OVERHEAD_MS.
 constexpr std::int64_t DEFAULT_MOVE_OVERHEAD_MS = 10;
@@ -51,21 +40,22 @@ extern std::int64_t move_overhead_ms;
 // A search given "movetime" ends this much earlier (a tenth of a shorter one).
 constexpr std::int64_t MOVE_TIME_MARGIN_MS = 3;
 
-// The plan for the style in play.
+// The plan for the style in play: its deepest depth, and its limits on a clock.
 search_plan plan_search(const go_request& request, int colour_to_move);
 // A plan whose time limits count from `start_ms` into a search already running (a
 // ponder search whose prediction came true then), its depth and node limits as they
 // are.
 search_plan plan_from(const search_plan& plan, std::int64_t start_ms);
 
-// After each completed depth: whether the search begins another, `elapsed`
-// milliseconds after its start, the depth's best line beginning with `best` and
-// scoring `score`. A fixed plan begins none after its start limit. An adaptive one
-// spends less while the best move holds from depth to depth and more when it has
-// just changed or the score is falling.
-bool begin_another_depth(const search_plan& plan, std::int64_t elapsed, int score, const move_rec& best);
+// What the last search found (the search under way's, as of its last depth), as
+// the front ends report it; emptied when a front end forgets it.
+extern search_result last_result;
+// milliseconds() when the last search started: the origin of its plan's limits.
+extern std::int64_t searching_since_ms;
 
-// The deepening from now under `plan`'s depth, node and stop limits (its start limit
-// is for `report` to judge after each completed depth), asking `input_ends` at every
-// poll whether input that has arrived ends it; search_started_ms is its start.
-void search_under_plan(const search_plan& plan, bool (*input_ends)(), iteration_report report);
+// The style's search from now under the request (its plan, its poll of the input,
+// its report after each depth), leaving what it found in last_result. The request
+// stays the front end's to change while the search runs (a prediction come true).
+void search_under_plan(search_request& request);
+// The same under a plan alone, with nothing to poll and nothing reported.
+void search_under_plan(const search_plan& plan);

@@ -9,6 +9,7 @@
 #include "frontend/frontend.h"
 #include "frontend/tools/tools.h"
 #include "search/search.h"
+#include "search/style.h"
 
 void it_main(int depth) {
     mode = MODE_BENCHMARK;
@@ -18,19 +19,18 @@ void it_main(int depth) {
     max_depth = depth;
     const std::int64_t started = getTime();
     const auto clock_started = std::chrono::steady_clock::now();
-    clear_pv();
+    static search_result result;
     int score = 0;
     for (int iteration = 1; iteration <= max_depth; ++iteration) {
-        follow_pv = 1;
-        score = search_iteration(iteration, score);
+        score = current_style().iterate(iteration, score, result);
         std::printf("depth=%d x=%d\n", iteration, score);
-        showPV();
+        showLine(result.standing.moves, result.standing.length);
         std::printf("*****\n");
         if (mate_proved(score, iteration)) break;
     }
     std::printf("Iterative deepening completed in %d seconds.\n", static_cast<int>(getTime() - started));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - clock_started).count();
-    std::fprintf(stderr, "nodes %" PRIu64 "\n", nodes);
-    std::fprintf(stderr, "nps %.0f\n", seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0);
+    std::fprintf(stderr, "nodes %" PRIu64 "\n", result.nodes);
+    std::fprintf(stderr, "nps %.0f\n", seconds > 0 ? static_cast<double>(result.nodes) / seconds : 0.0);
 }

@@ -113,8 +113,6 @@ bool read_book(const std::string& path, std::vector<std::string>& lines, std::st
     return true;
 }
 
-bool report_nothing(int, int) { return true; }
-
 // Plays `plies` random legal moves on the position; false when a position on the way
 // has no legal move.
 bool play_random_moves(int plies, random_source& random) {
@@ -146,8 +144,8 @@ std::string try_opening(const std::string& start, int plies, random_source& rand
     if (!has_legal_move()) return "";
     const std::string fen = position_fen();
     empty_table();
-    search_under_plan({JUDGING_DEPTH, NO_NODE_LIMIT, NO_TIME_LIMIT, NO_TIME_LIMIT}, nullptr, report_nothing);
-    const int score = pv_lines[0].score;
+    search_under_plan({JUDGING_DEPTH, NO_NODE_LIMIT, NO_TIME_LIMIT, NO_TIME_LIMIT});
+    const int score = last_result.lines[0].score;
     if (score > LOPSIDED_SCORE || score < -LOPSIDED_SCORE) return "";
     return fen;
 }
@@ -177,7 +175,7 @@ int genfens_main(const std::vector<std::string>& words) {
     }
 
     mode = MODE_BENCHMARK;
-    style = search_style::strong;
+    if (!choose_style_named("Strong")) return genfens_error("no Strong style in this program");
     if (!resize_table(JUDGING_HASH_MEGABYTES)) {
         std::fputs("rookery genfens: no memory for the table\n", stderr);
         return 1;

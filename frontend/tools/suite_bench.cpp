@@ -40,20 +40,25 @@ const char* const suite_positions[] = {
     "8/2k5/1pp5/p7/P1P5/1P3K2/8/8 w - - 0 45",
 };
 
-bool report_nothing(int, int) { return true; }
-
 }  // namespace
 
 int suite_bench() {
     mode = MODE_BENCHMARK;
-    style = search_style::strong;
+    if (!choose_style_named("Strong")) {
+        std::fputs("rookery bench: no Strong style in this program\n", stderr);
+        return 1;
+    }
     if (!resize_table(SUITE_HASH_MEGABYTES)) {
         std::fprintf(stderr, "rookery bench: no memory for a table of %d MB\n", SUITE_HASH_MEGABYTES);
         return 1;
     }
     const int count = static_cast<int>(sizeof suite_positions / sizeof suite_positions[0]);
-    std::printf("rookery bench: %d positions to depth %d, Strong style, %d MB table\n", count, SUITE_DEPTH,
-                SUITE_HASH_MEGABYTES);
+    // Named apart from the middlegame benchmark ("rookery bench DEPTH"), which prints
+    // one position's deepening. No number here stands before "nodes" or "nps": the
+    // frameworks take the last such numbers they find.
+    std::printf("rookery bench, the engine bench: %d positions to depth %d, Strong style, a %d MB table each "
+                "(the one-middlegame benchmark is \"rookery bench DEPTH\")\n",
+                count, SUITE_DEPTH, SUITE_HASH_MEGABYTES);
     std::printf("%3s %6s %10s %8s  %-5s  %s\n", "#", "score", "searched", "ms", "move", "position");
     std::uint64_t total_nodes = 0;
     double total_seconds = 0;
@@ -67,12 +72,12 @@ int suite_bench() {
         empty_table();
         make_table_resident();
         const auto started = std::chrono::steady_clock::now();
-        search_under_plan({SUITE_DEPTH, NO_NODE_LIMIT, NO_TIME_LIMIT, NO_TIME_LIMIT}, nullptr, report_nothing);
+        search_under_plan({SUITE_DEPTH, NO_NODE_LIMIT, NO_TIME_LIMIT, NO_TIME_LIMIT});
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        total_nodes += nodes;
+        total_nodes += last_result.nodes;
         total_seconds += seconds;
-        std::printf("%3d %6d %10" PRIu64 " %8.0f  %-5s  %s\n", index + 1, pv_lines[0].score, nodes, seconds * 1000,
-                    coordinate_text(pv[0][0]).c_str(), suite_positions[index]);
+        std::printf("%3d %6d %10" PRIu64 " %8.0f  %-5s  %s\n", index + 1, last_result.lines[0].score, last_result.nodes,
+                    seconds * 1000, coordinate_text(last_result.standing.moves[0]).c_str(), suite_positions[index]);
     }
     // The last line, which the frameworks read: the node total and the speed.
     std::printf("%" PRIu64 " nodes %.0f nps\n", total_nodes,

@@ -29,6 +29,8 @@ bool set_uci_position(const std::vector<std::string>& words, std::string& why);
 // The Ponder option: the interface's word that it may send "go ponder". A "go
 // ponder" is honoured whatever it says.
 extern bool ponder_option;
+// The MultiPV option: the lines each depth reports, 1 .. MAX_MULTI_PV.
+extern int multi_pv_option;
 
 // The "option name ..." lines of the handshake: Hash, Clear Hash, Threads, MultiPV,
 // Ponder, Move Overhead, Style.
@@ -51,17 +53,17 @@ void uci_go(const go_request& request);
 
 // ---- Search output ------------------------------------------------------------------
 
-// "nodes N nps N time MS" for a search `elapsed` milliseconds old.
-std::string counts_text(std::int64_t elapsed);
-// The "info depth ..." lines of a completed depth, one for each of pv_lines (with
-// "multipv K" when there are several): depth, seldepth, score, counts, hashfull and
-// the line, as far as it is legal.
-void report_depth(int depth, std::int64_t elapsed);
-// For a search cut off inside `depth`: when the move it plays (pv[0][0], worth at
-// least root_score) is not the first move of the last depth's best line, that move's
-// line as far as it was searched, "score ... lowerbound", so that the interface's
-// last line begins with the move played.
-void report_cut_line(int depth, std::int64_t elapsed);
+// "nodes N nps N time MS" for a search of `nodes` nodes `elapsed` milliseconds old.
+std::string counts_text(std::uint64_t nodes, std::int64_t elapsed);
+// The "info depth ..." lines of a completed depth, one for each of the result's lines
+// (with "multipv K" when there are several): depth, seldepth, score, counts, hashfull
+// and the line, whole as far as it is legal.
+void report_depth(const search_result& result, std::int64_t elapsed);
+// For a search cut off inside `depth`: when the move it plays (the first of the
+// result's standing line, a lower bound) is not the first move of the last depth's
+// best line, that move's line as far as it was searched, "score ... lowerbound", so
+// that the interface's last line begins with the move played.
+void report_cut_line(const search_result& result, int depth, std::int64_t elapsed);
 // " ponder e7e5": the reply the search expects to `best`, the move it plays: the
 // second move of its line; when the line stops at its first move, the table's move in
 // the position after it, or the move after it in an earlier line that passed through

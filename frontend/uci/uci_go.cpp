@@ -5,6 +5,7 @@
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
 #include "frontend/common/search_report.h"
+#include "frontend/common/time_plan.h"
 #include "frontend/tools/tools.h"
 #include "frontend/uci/uci.h"
 #include "position/data.h"
@@ -12,10 +13,15 @@
 
 namespace {
 
-// The running search's limits, in milliseconds from its start, for the report after
-// each depth; and those of the clock a ponder search takes on at "ponderhit".
-search_plan plan;
+// The running search's request, whose limits (in milliseconds from its start) the
+// search reads as it goes; and the limits of the clock a ponder search takes on at
+// "ponderhit".
+search_request running_request;
 search_plan clock_plan;
+
+// The root moves of "searchmoves".
+move_rec allowed_moves[MAX_ALLOWED_ROOT_MOVES];
+int allowed_move_count = 0;
 // Set while the search thinks on the interface's predicted move ("go ponder"): no
 // time limit holds until "ponderhit".
 bool pondering = false;
@@ -49,11 +55,11 @@ line_use judge_search_line(const input_line& line) {
 void ponderhit() {
     if (!pondering) return;
     pondering = false;
-    const std::int64_t now = milliseconds() - search_started_ms;
+    const std::int64_t now = milliseconds() - searching_since_ms;
     const auto from_now = [now](std::int64_t limit) { return limit == NO_TIME_LIMIT ? limit : now + limit; };
-    plan.start_limit = from_now(clock_plan.start_limit);
-    plan.stop_limit = from_now(clock_plan.stop_limit);
-    stop_limit_ms = plan.stop_limit;
+    running_request.plan.start_limit = from_now(clock_plan.start_limit);
+    running_request.plan.stop_limit = from_now(clock_plan.stop_limit);
+    running_request.pondering = false;
 }
 
 bool input_stops_search() {
@@ -72,11 +78,11 @@ bool input_stops_search() {
 // The last depth reported.
 int depth_reported = 0;
 
-bool report_iteration(int depth, int score) {
-    const std::int64_t elapsed = milliseconds() - search_started_ms;
-    depth_reported = depth;
-    report_depth(depth, elapsed);
-    return begin_another_depth(plan, elapsed, score, pv_lines[0].moves[0]);
+bool report_iteration(const search_result& result) {
+    const std::int64_t elapsed = milliseconds() - searching_since_ms;
+    depth_reported = result.depth;
+    report_depth(result, elapsed);
+    return true;
 }
 
 // "go infinite" answers only once told to stop, and a ponder search only once its
@@ -93,16 +99,16 @@ void answer(const go_request& request, const move_rec& move) {
 // The legal moves the texts of "searchmoves" name, each once, become the root moves the
 // search may consider; when none does, the search considers every move.
 void allow_root_moves(const std::vector<std::string>& texts) {
-    allowed_root_move_count = 0;
+    allowed_move_count = 0;
     for (const std::string& text : texts) {
         const int index = find_coordinate_move(text);
-        if (index < 0 || allowed_root_move_count == MAX_ALLOWED_ROOT_MOVES) continue;
+        if (index < 0 || allowed_move_count == MAX_ALLOWED_ROOT_MOVES) continue;
         const move_rec move = move_list[index];
         if (!make_move(move)) continue;
         take_back();
         bool listed = false;
-        for (int k = 0; k < allowed_root_move_count && !listed; ++k) listed = same_move(allowed_root_moves[k], move);
-        if (!listed) allowed_root_moves[allowed_root_move_count++] = move;
+        for (int k = 0; k < allowed_move_count && !listed; ++k) listed = same_move(allowed_moves[k], move);
+        if (!listed) allowed_moves[allowed_move_count++] = move;
     }
 }
 
@@ -131,24 +137,29 @@ void search_and_answer(const go_request& request) {
     }
 
     clock_plan = plan_search(request, side);
-    plan = clock_plan;
-    if (pondering) plan.start_limit = plan.stop_limit = NO_TIME_LIMIT;
+    running_request = search_request{};
+    search_request& searched = running_request;
+    searched.plan = clock_plan;
+    searched.pondering = pondering;
+    if (pondering) searched.plan.start_limit = searched.plan.stop_limit = NO_TIME_LIMIT;
     depth_reported = 0;
     allow_root_moves(request.search_moves);
+    searched.search_moves = allowed_moves;
+    searched.search_move_count = allowed_move_count;
     // "mate N": the search ends once it has proved a mate in N moves or fewer; N of 0 or
     // less asks for nothing.
     const std::int64_t mate = request.mate.value_or(0);
-    wanted_mate_moves = mate > 0 ? static_cast<int>(std::min<std::int64_t>(mate, MAX_PLY)) : 0;
-    search_under_plan(plan, input_stops_search, report_iteration);
-    wanted_mate_moves = 0;
-    if (done) {
-        const std::int64_t elapsed = milliseconds() - search_started_ms;
-        report_cut_line(depth_reported + 1, elapsed);
-        write_line("info " + counts_text(elapsed));
+    searched.mate = mate > 0 ? static_cast<int>(std::min<std::int64_t>(mate, MAX_LINE_PLIES)) : 0;
+    searched.lines = multi_pv_option;
+    searched.poll_input = input_stops_search;
+    searched.after_depth = report_iteration;
+    search_under_plan(searched);
+    if (last_result.cut_off) {
+        const std::int64_t elapsed = milliseconds() - searching_since_ms;
+        report_cut_line(last_result, depth_reported + 1, elapsed);
+        write_line("info " + counts_text(last_result.nodes, elapsed));
     }
-    const move_rec best = move_to_play();
-    allowed_root_move_count = 0;
-    answer(request, best);
+    answer(request, last_result.best);
 }
 
 }  // namespace

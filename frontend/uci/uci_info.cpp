@@ -4,6 +4,7 @@
 #include "frontend/common/engine_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/search_report.h"
+#include "frontend/common/time_plan.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"
 
@@ -17,14 +18,16 @@ std::string score_text(int score) {
 }
 
 // " pv e2e4 e7e5 ...", or nothing for a line without a legal move.
-std::string line_text(const pv_line& line) {
+std::string line_text(const search_line& line) {
     const std::string moves = coordinate_line(line.moves, line.length);
     return moves.empty() ? "" : " pv" + moves;
 }
 
 // "seldepth S": a depth that searched a move reached the node after it, even when that
 // node ended the line at once (a mate) without counting itself.
-std::string selective_depth_text() { return " seldepth " + std::to_string(selective_depth > 0 ? selective_depth : 1); }
+std::string selective_depth_text(const search_result& result) {
+    return " seldepth " + std::to_string(result.selective_depth > 0 ? result.selective_depth : 1);
+}
 
 // The last line reported that had a reply in it, as far as it was legal, with the hash
 // of the position before each of its moves: a later search whose best move is played
@@ -32,12 +35,12 @@ std::string selective_depth_text() { return " seldepth " + std::to_string(select
 // offer the move after it for pondering when its own line stops at its first move.
 struct remembered_line {
     int length = 0;
-    move_rec moves[MAX_PLY];
-    std::uint32_t hashes[MAX_PLY];
+    move_rec moves[MAX_LINE_PLIES];
+    std::uint32_t hashes[MAX_LINE_PLIES];
 };
 remembered_line last_line;
 
-void remember_line(const pv_line& line) {
+void remember_line(const search_line& line) {
     const std::vector<move_rec> legal = legal_part(line.moves, line.length);
     if (legal.size() < 2) return;
     last_line.length = static_cast<int>(legal.size());
@@ -66,31 +69,34 @@ move_rec remembered_reply(const move_rec& best) {
 
 void forget_reported_lines() { last_line.length = 0; }
 
-std::string counts_text(std::int64_t elapsed) {
+std::string counts_text(std::uint64_t nodes, std::int64_t elapsed) {
     const std::uint64_t per_second = nodes * 1000 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
     return "nodes " + std::to_string(nodes) + " nps " + std::to_string(per_second) + " time " +
            std::to_string(elapsed);
 }
 
-void report_cut_line(int depth, std::int64_t elapsed) {
-    const pv_line row = pv_line_from_row(root_score);
+void report_cut_line(const search_result& result, int depth, std::int64_t elapsed) {
+    const search_line& row = result.standing;
     // A search cut off before its first root move was recorded has no line.
     if (row.length < 1 || no_move(row.moves[0])) return;
-    if (pv_line_count > 0 && same_move(row.moves[0], pv_lines[0].moves[0])) return;
-    write_line("info depth " + std::to_string(depth) + selective_depth_text() + (multi_pv > 1 ? " multipv 1" : "") +
-               " score " + score_text(row.score) + " lowerbound " + counts_text(elapsed) + " hashfull " +
-               std::to_string(table_full_permille()) + line_text(row));
+    if (result.line_count > 0 && same_move(row.moves[0], result.lines[0].moves[0])) return;
+    write_line("info depth " + std::to_string(depth) + selective_depth_text(result) +
+               (multi_pv_option > 1 ? " multipv 1" : "") + " score " + score_text(row.score) + " lowerbound " +
+               counts_text(result.nodes, elapsed) + " hashfull " + std::to_string(table_full_permille()) +
+               line_text(row));
     remember_line(row);
 }
 
-void report_depth(int depth, std::int64_t elapsed) {
-    const std::string depths = "info depth " + std::to_string(depth) + selective_depth_text();
-    const std::string counts = " " + counts_text(elapsed) + " hashfull " + std::to_string(table_full_permille());
-    for (int k = 0; k < pv_line_count; ++k) {
-        const std::string rank = pv_line_count > 1 ? " multipv " + std::to_string(k + 1) : "";
-        write_line(depths + rank + " score " + score_text(pv_lines[k].score) + counts + line_text(pv_lines[k]));
+void report_depth(const search_result& result, std::int64_t elapsed) {
+    const std::string depths = "info depth " + std::to_string(result.depth) + selective_depth_text(result);
+    const std::string counts =
+        " " + counts_text(result.nodes, elapsed) + " hashfull " + std::to_string(table_full_permille());
+    for (int k = 0; k < result.line_count; ++k) {
+        const std::string rank = result.line_count > 1 ? " multipv " + std::to_string(k + 1) : "";
+        write_line(depths + rank + " score " + score_text(result.lines[k].score) + counts +
+                   line_text(result.lines[k]));
     }
-    if (pv_line_count > 0) remember_line(pv_lines[0]);
+    if (result.line_count > 0) remember_line(result.lines[0]);
 }
 
 // The reply the search expects (its lines' or the table's), else the move after

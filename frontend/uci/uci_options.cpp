@@ -7,16 +7,15 @@
 #include "frontend/common/time_plan.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"
-#include "strong/threads.h"
+#include "search/style.h"
 
 bool ponder_option = false;
+int multi_pv_option = 1;
 
 namespace {
 
 // The kinds of option; the one combo is the playing style, its choices the styles.
 enum class option_kind { spin, check, button, style_combo };
-
-constexpr search_style STYLES[] = {search_style::classic, search_style::strong};
 
 struct uci_option {
     const char* name;
@@ -24,9 +23,12 @@ struct uci_option {
     std::int64_t default_value;  // spin: the number; check: 0 or 1
     std::int64_t min, max;       // spin: the range
     // Sets the option to the value read: for check 0 or 1, for the style the index of
-    // its choice in STYLES, for a button nothing.
+    // its choice among the styles registered, for a button nothing.
     void (*set)(std::int64_t value);
 };
+
+// A spin's maximum that stands for the most threads any style can search with.
+constexpr std::int64_t MOST_THREADS = -1;
 
 void set_hash(std::int64_t megabytes) {
     if (!resize_table(static_cast<int>(megabytes))) {
@@ -35,7 +37,7 @@ void set_hash(std::int64_t megabytes) {
     }
 }
 
-void set_style(std::int64_t choice) { choose_style(STYLES[choice]); }
+void set_style(std::int64_t choice) { choose_style(style_at(static_cast<int>(choice))); }
 
 void set_threads(std::int64_t count) {
     if (!set_search_threads(static_cast<int>(count)))
@@ -46,13 +48,18 @@ void set_threads(std::int64_t count) {
 const uci_option OPTIONS[] = {
     {"Hash", option_kind::spin, DEFAULT_HASH_MEGABYTES, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES, set_hash},
     {"Clear Hash", option_kind::button, 0, 0, 0, [](std::int64_t) { start_afresh(); }},
-    {"Threads", option_kind::spin, 1, 1, strong::MAX_THREADS, set_threads},
-    {"MultiPV", option_kind::spin, 1, 1, MAX_MULTI_PV, [](std::int64_t lines) { multi_pv = static_cast<int>(lines); }},
+    {"Threads", option_kind::spin, 1, 1, MOST_THREADS, set_threads},
+    {"MultiPV", option_kind::spin, 1, 1, MAX_MULTI_PV,
+     [](std::int64_t lines) { multi_pv_option = static_cast<int>(lines); }},
     {"Ponder", option_kind::check, 0, 0, 1, [](std::int64_t on) { ponder_option = on != 0; }},
     {"Move Overhead", option_kind::spin, DEFAULT_MOVE_OVERHEAD_MS, MIN_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS,
      [](std::int64_t milliseconds) { move_overhead_ms = milliseconds; }},
     {"Style", option_kind::style_combo, 0, 0, 0, set_style},
 };
+
+std::int64_t option_max(const uci_option& option) {
+    return option.max == MOST_THREADS ? most_search_threads() : option.max;
+}
 
 std::string lower_case(const std::string& text) {
     std::string lower = text;
@@ -66,7 +73,7 @@ std::optional<std::int64_t> read_value(const uci_option& option, const std::stri
         case option_kind::button:
             return 0;
         case option_kind::spin:
-            if (const auto number = parse_number(text)) return std::clamp(*number, option.min, option.max);
+            if (const auto number = parse_number(text)) return std::clamp(*number, option.min, option_max(option));
             why = "not a number";
             return std::nullopt;
         case option_kind::check:
@@ -75,8 +82,8 @@ std::optional<std::int64_t> read_value(const uci_option& option, const std::stri
             why = "neither true nor false";
             return std::nullopt;
         case option_kind::style_combo: {
-            search_style chosen = style;
-            if (style_from_name(text, chosen)) return chosen == search_style::strong ? 1 : 0;
+            for (int i = 0; i < style_count(); ++i)
+                if (lower_case(text) == lower_case(style_at(i).name())) return i;
             why = "not one of its choices";
             return std::nullopt;
         }
@@ -97,7 +104,7 @@ void list_options() {
         switch (option.kind) {
             case option_kind::spin:
                 line += "spin default " + std::to_string(option.default_value) + " min " + std::to_string(option.min) +
-                        " max " + std::to_string(option.max);
+                        " max " + std::to_string(option_max(option));
                 break;
             case option_kind::check:
                 line += std::string("check default ") + (option.default_value != 0 ? "true" : "false");
@@ -108,8 +115,8 @@ void list_options() {
             case option_kind::style_combo:
                 // The default shown is the style in force: the command line's when the
                 // interface first asks.
-                line += std::string("combo default ") + style_name(style);
-                for (const search_style choice : STYLES) line += std::string(" var ") + style_name(choice);
+                line += std::string("combo default ") + current_style().name();
+                for (int i = 0; i < style_count(); ++i) line += std::string(" var ") + style_at(i).name();
                 break;
         }
         write_line(line);

@@ -14,8 +14,6 @@
 #include "search/search.h"
 
 int engine_side = NO_SIDE;
-std::int32_t max_time = 10;
-std::int32_t max_depth = 32;
 bool position_refused = false;
 
 namespace {

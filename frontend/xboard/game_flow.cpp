@@ -1,12 +1,41 @@
 // The game around the command loop: the opponent's moves, the engine's moves, the
 // end of the game, and "go", "hint", "undo" and "remove".
+#include <cinttypes>
 #include <cstdio>
 
 #include "display/util.h"
 #include "frontend/common/root_moves.h"
+#include "frontend/common/time_plan.h"
 #include "frontend/frontend.h"
 #include "frontend/xboard/xboard.h"
 #include "search/search.h"
+
+namespace {
+
+std::int64_t version1_started = 0;
+
+// "  3    25     1       812 e2e4 e7e5 g1f3 ": depth, score, whole seconds, nodes.
+bool print_search_line(const search_result& result) {
+    const search_line& best = result.lines[0];
+    std::printf("%3d %5d %5d %9" PRIu64 " ", result.depth, best.score, static_cast<int>(getTime() - version1_started),
+                result.nodes);
+    showLine(best.moves, best.length);
+    return true;
+}
+
+}  // namespace
+
+void think_in_version1() {
+    search_request request;
+    request.plan.depth = max_depth;
+    // The loop's clock runs in the loop alone: a search made outside it (a test's)
+    // has no time limit.
+    request.whole_second_clock = mode == MODE_COMMAND_LOOP;
+    request.whole_seconds = max_time;
+    request.after_depth = print_search_line;
+    version1_started = getTime();
+    current_style().think(request, last_result);
+}
 
 bool game_has_room() { return hply < GAME_HISTORY_LIMIT; }
 
@@ -38,7 +67,7 @@ bool engine_may_search() {
 }
 
 void play_searched_move(bool lower_case_promotion) {
-    const move_rec chosen = move_to_play();
+    const move_rec chosen = last_result.best;
     if (no_move(chosen) || !make_move(chosen)) {
         engine_side = NO_SIDE;
         refresh_root_moves();
@@ -54,7 +83,7 @@ void play_searched_move(bool lower_case_promotion) {
 
 void engine_turn() {
     if (!engine_may_search()) return;
-    think();
+    think_in_version1();
     play_searched_move(false);
 }
 
@@ -62,8 +91,8 @@ void go_command() { engine_side = side; }
 
 void hint_command() {
     if (position_refused || !game_has_room()) return;
-    think();
-    const move_rec hint = move_to_play();
+    think_in_version1();
+    const move_rec hint = last_result.best;
     // The search reorders the root list; put it back in generation order.
     refresh_root_moves();
     if (no_move(hint)) return;

@@ -6,6 +6,7 @@
 
 #include "frontend/common/root_moves.h"
 #include "frontend/common/search_report.h"
+#include "frontend/common/time_plan.h"
 #include "frontend/xboard/protocol2.h"
 #include "frontend/xboard/protocol2_running_search.h"
 #include "frontend/xboard/xboard.h"
@@ -15,8 +16,7 @@ namespace {
 
 // Nothing searched in the position yet: no hint, and a status line without figures.
 void forget_last_search() {
-    clear_pv();
-    nodes = 0;
+    last_result.clear();
     running.completed_depth = 0;
     running.root_move_count = 0;
     running.duration_ms = 0;
@@ -35,7 +35,7 @@ line_use judge_analysis_line(const std::string& word, const input_line& line) {
         return line_use::dropped;
     }
     if (word == "hint") {
-        print_hint(pv[0][0]);
+        print_hint(current_style().best_so_far());
         return line_use::dropped;
     }
     return line_use::ends_search_kept;
@@ -76,7 +76,8 @@ void analysis_status() {
         }
     }
     char counts[80];
-    std::snprintf(counts, sizeof counts, "stat01: %" PRId64 " %" PRIu64 " %d %d %d", centiseconds, nodes,
+    std::snprintf(counts, sizeof counts, "stat01: %" PRId64 " %" PRIu64 " %d %d %d", centiseconds,
+                  searching ? current_style().nodes_searched() : last_result.nodes,
                   searching ? running.completed_depth + 1 : running.completed_depth, left, running.root_move_count);
     write_line(counts + current);
 }

@@ -8,6 +8,7 @@
 #include "frontend/xboard/protocol2.h"
 #include "frontend/xboard/xboard.h"
 #include "moves/moves.h"
+#include "search/style.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ bool sd_command(const std::vector<std::string>& words) {
     if (words.size() < 2) return false;
     const auto depth = parse_number(words[1]);
     if (!depth) return false;
-    depth_limit = static_cast<int>(std::clamp<std::int64_t>(*depth, 1, MAX_PLY));
+    // The style's deepest depth bounds it further when the search is planned.
+    depth_limit = static_cast<int>(std::clamp<std::int64_t>(*depth, 1, MAX_LINE_PLIES));
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include "frontend/common/time_plan.h"
 #include "frontend/xboard/protocol2.h"
 #include "search/search.h"
-#include "strong/threads.h"
+#include "search/style.h"
 
 namespace {
 
@@ -22,12 +22,7 @@ std::string trimmed(const std::string& text) {
 }
 
 void set_style(const std::string& value, const std::string& command) {
-    search_style chosen = style;
-    if (!style_from_name(value, chosen)) {
-        write_line("Error (bad option value): " + shown(command, 60));
-        return;
-    }
-    choose_style(chosen);
+    if (!choose_style_named(value)) write_line("Error (bad option value): " + shown(command, 60));
 }
 
 // The time kept aside for each move on its way to the interface, in milliseconds.
@@ -50,8 +45,13 @@ void announce_features() {
     write_line("feature myname=\"" + engine_name() + "\" variants=\"normal\"");
     write_line("feature setboard=1 ping=1 analyze=1 playother=1 usermove=1 san=0 colors=0 time=1 draw=0");
     write_line("feature sigint=0 sigterm=0 reuse=1 memory=1 smp=1 nps=0 pause=0");
-    write_line(std::string("feature option=\"Style -combo ") + (style == search_style::classic ? "*" : "") +
-               "Classic /// " + (style == search_style::strong ? "*" : "") + "Strong\"");
+    // The styles' choices, the one in play marked.
+    std::string styles;
+    for (int i = 0; i < style_count(); ++i) {
+        const engine_style& each = style_at(i);
+        styles += std::string(i > 0 ? " /// " : "") + (&each == &current_style() ? "*" : "") + each.name();
+    }
+    write_line("feature option=\"Style -combo " + styles + "\"");
     write_line("feature option=\"Move Overhead -spin " + std::to_string(move_overhead_ms) + " " +
                std::to_string(MIN_MOVE_OVERHEAD_MS) + " " + std::to_string(MAX_MOVE_OVERHEAD_MS) + "\"");
     write_line("feature option=\"Clear Hash -button\"");
@@ -94,5 +94,5 @@ void cores_command(const std::vector<std::string>& words) {
         write_line("Error (bad core count): " + shown(words.size() < 2 ? "cores" : words[1], 40));
         return;
     }
-    set_search_threads(static_cast<int>(std::clamp<std::int64_t>(*count, 1, strong::MAX_THREADS)));
+    set_search_threads(static_cast<int>(std::clamp<std::int64_t>(*count, 1, most_search_threads())));
 }

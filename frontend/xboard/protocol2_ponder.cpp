@@ -62,8 +62,8 @@ line_use judge_ponder_line(const std::string& word, const input_line& line) {
 void take_expected_move() {
     running.kind = search_kind::engine_move;
     expected_move_came_ms = search_elapsed_ms();
-    running.plan = plan_from(plan_search(clock_request(true), side), expected_move_came_ms);
-    stop_limit_ms = running.plan.stop_limit;
+    running.request.plan = plan_from(plan_search(clock_request(true), side), expected_move_came_ms);
+    running.request.pondering = false;
 }
 
 // The reply is played out to see that it leaves the engine a search to make: a move of

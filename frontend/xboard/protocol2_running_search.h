@@ -14,11 +14,12 @@
 // A ponder search becomes the engine's own (engine_move) when the expected move comes.
 enum class search_kind { engine_move, hint, ponder, analysis };
 
-// The running (or last) search: what it is for, its plan, the depths it completed,
+// The running (or last) search: what it is for, its request (whose plan the search
+// reads as it runs), the depths it completed,
 // the game ply and the legal moves of its root, and how it ended.
 struct running_search {
     search_kind kind = search_kind::engine_move;
-    search_plan plan{};
+    search_request request{};
     int completed_depth = 0;
     int root_hply = 0;
     move_rec root_moves[MAX_MOVES_PER_PLY];

@@ -8,6 +8,7 @@
 
 #include "frontend/common/root_moves.h"
 #include "frontend/common/search_report.h"
+#include "frontend/common/time_plan.h"
 #include "frontend/xboard/protocol2.h"
 #include "frontend/xboard/protocol2_running_search.h"
 #include "frontend/xboard/xboard.h"
@@ -38,18 +39,19 @@ int protocol_score(int score) {
 }
 
 // "ply score time nodes pv": time in centiseconds, the depth's best line in
-// coordinate notation as far as it is legal. A hint's search writes none, analysis
-// always, the others under "post".
-bool report_iteration(int depth, int score) {
-    running.completed_depth = depth;
+// coordinate notation, whole as far as it is legal. A hint's search writes none,
+// analysis always, the others under "post".
+bool report_iteration(const search_result& result) {
+    running.completed_depth = result.depth;
     const bool analysis = running.kind == search_kind::analysis;
     if (analysis || (running.kind != search_kind::hint && thinking_output)) {
+        const search_line& best = result.lines[0];
         char counts[80];
-        std::snprintf(counts, sizeof counts, "%3d %6d %6" PRId64 " %9" PRIu64, depth, protocol_score(score),
-                      search_elapsed_ms() / 10, nodes);
-        write_line(counts + coordinate_line(pv_lines[0].moves, pv_lines[0].length));
+        std::snprintf(counts, sizeof counts, "%3d %6d %6" PRId64 " %9" PRIu64, result.depth,
+                      protocol_score(best.score), search_elapsed_ms() / 10, result.nodes);
+        write_line(counts + coordinate_line(best.moves, best.length));
     }
-    return analysis || begin_another_depth(running.plan, search_elapsed_ms(), score, pv_lines[0].moves[0]);
+    return true;
 }
 
 // Whether a line ("usermove e2e4" or "e2e4") plays a legal move of the root.
@@ -125,7 +127,7 @@ bool input_stops_search() {
 
 }  // namespace
 
-std::int64_t search_elapsed_ms() { return milliseconds() - search_started_ms; }
+std::int64_t search_elapsed_ms() { return milliseconds() - searching_since_ms; }
 
 bool is_root_move(const move_rec& move) {
     for (int i = 0; i < running.root_move_count; ++i)
@@ -173,9 +175,13 @@ void run_search(search_kind kind, const go_request& request) {
     begin_search_input();
     refresh_root_moves();
     count_root_moves();
-    running.plan = plan_search(request, side);
+    running.request = search_request{};
+    running.request.plan = plan_search(request, side);
+    running.request.pondering = kind == search_kind::ponder;
+    running.request.poll_input = input_stops_search;
+    running.request.after_depth = report_iteration;
     running.searching = true;
-    search_under_plan(running.plan, input_stops_search, report_iteration);
+    search_under_plan(running.request);
     running.searching = false;
     running.duration_ms = search_elapsed_ms();
 }
@@ -185,7 +191,7 @@ void print_hint(const move_rec& move) {
 }
 
 void play_engine_move(std::int64_t thinking_ms) {
-    const move_rec reply = expected_reply(move_to_play());
+    const move_rec reply = expected_reply(last_result.best);
     play_searched_move(true);
     charge_engine_move(thinking_ms);
     expect_reply(reply);
@@ -211,12 +217,12 @@ bool protocol2_engine_turn() {
 
 void protocol2_hint() {
     if (analysing) {
-        print_hint(pv[0][0]);
+        print_hint(last_result.best);
         return;
     }
     if (position_refused || !game_has_room() || !has_legal_move()) return;
     run_search(search_kind::hint, clock_request(side == engine_side));
-    const move_rec hint = move_to_play();
+    const move_rec hint = last_result.best;
     // The search reorders the root list; put it back in generation order.
     refresh_root_moves();
     // Input that changes the position (a move, "new") has made the hint stale; a

@@ -61,6 +61,9 @@ bool user_move(const char* line);
 bool play_opponent_move(int index, bool announce_result);
 // The version-1 engine's turn: a search against the whole-second clock and its move.
 void engine_turn();
+// The version-1 loop's search of the game's position within "st" (whole seconds) and
+// "sd", a line printed after each depth; what it found is in last_result.
+void think_in_version1();
 // Whether the engine may search for a move of its own; when not, it stops playing.
 bool engine_may_search();
 // After a search: plays and announces the move it chose, and the result line when

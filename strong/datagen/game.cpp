@@ -15,6 +15,8 @@
 #include "strong/datagen/datagen.h"
 #include "strong/strong.h"
 #include "strong/search_thread.h"
+#include "strong/strong_style.h"
+#include "styles/styles.h"
 
 namespace datagen {
 
@@ -65,17 +67,17 @@ void play(const move_rec& move) {
     if (side == WHITE && full_move_number < 65535) ++full_move_number;
 }
 
-bool report_nothing(int, int) { return true; }
-
 // The Strong style's ordinary search of the game's position to `depth` or `budget`
 // nodes, whichever comes first: the move it plays and its score (the side to move's).
 move_rec search(int depth, std::uint64_t budget, int& score) {
-    search_under_plan({depth, budget, NO_TIME_LIMIT, NO_TIME_LIMIT}, nullptr, report_nothing);
-    const move_rec move = move_to_play();
+    search_under_plan({depth, budget, NO_TIME_LIMIT, NO_TIME_LIMIT});
+    const search_result& found = last_result;
+    const move_rec move = found.best;
     ply = 0;
     // The last completed depth's score when its move is the one played; otherwise the
     // score the depth cut off gave the move that replaced it.
-    score = pv_line_count > 0 && same_move(pv_lines[0].moves[0], move) ? pv_lines[0].score : root_score;
+    score = found.line_count > 0 && same_move(found.lines[0].moves[0], move) ? found.lines[0].score
+                                                                               : found.standing.score;
     return move;
 }
 
@@ -164,7 +166,8 @@ bool read_book(const std::string& path, std::vector<std::string>& fens, std::str
 
 bool prepare_player(const settings& chosen, const std::vector<std::string>&) {
     mode = MODE_BENCHMARK;
-    style = search_style::strong;
+    register_styles();
+    set_current_style(strong::strong_style());
     if (!resize_table(chosen.hash_megabytes)) {
         std::fprintf(stderr, "rookery-datagen: no memory for a table of %d MB\n", chosen.hash_megabytes);
         return false;

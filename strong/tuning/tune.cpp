@@ -350,7 +350,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     init_hash();
-    style = search_style::strong;
     std::vector<sample> samples;
     int games = 0;
     read_all(options, samples, games);

@@ -1,6 +1,6 @@
 // "edit": set-up blocks as version-1 GUIs send them, the position they make with
-// the castling rights its kings and rooks allow, the lines a block ignores, and the
-// refusal of a position the engine cannot play.
+// the castling rights its kings and rooks allow and the lines a block ignores (the
+// refusal of a position the engine cannot play is in position_refusal_test.cpp).
 #include <string>
 #include <vector>
 
@@ -29,13 +29,6 @@ std::string gui_block(const std::string& placement) {
         }
     }
     return "edit\n#\n" + white + "c\n" + black + ".\n";
-}
-
-// A block of the given lines, closed by ".".
-std::string block(const std::vector<std::string>& lines) {
-    std::string text = "edit\n";
-    for (const auto& line : lines) text += line + "\n";
-    return text + ".\n";
 }
 
 // Two ordinary middlegames with every castling right: White to move after the
@@ -84,10 +77,10 @@ TEST(Edit, CastlingRightsGoToEachKingAndRookOnTheirOriginalSquares) {
         {BLACK_TO_MOVE, {"#", "Ke1", "Ra8", "c", "Ke8"}, "e8c8", ""},  // the rook on a8 is White's
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(block(c.lines) + c.move);
-        const std::string script = c.before + block(c.lines) + "show\n" + c.move + "\nshow\nquit\n";
+        SCOPED_TRACE(edit_block(c.lines) + c.move);
+        const std::string script = c.before + edit_block(c.lines) + "show\n" + c.move + "\nshow\nquit\n";
         const engine_run run = run_engine({}, script, ENGINE_TIMEOUT);
-        const std::string before = run_engine({}, c.before + block(c.lines) + "show\nquit\n", ENGINE_TIMEOUT).out;
+        const std::string before = run_engine({}, c.before + edit_block(c.lines) + "show\nquit\n", ENGINE_TIMEOUT).out;
         if (c.placement_after.empty())
             EXPECT_EQ(run.out, before + error_line(c.move) + before.substr(1));
         else
@@ -116,8 +109,8 @@ TEST(Edit, SetUpLinesPlaceAndRemovePieces) {
         {{"#\r", " Ke1", "Pe2 \r", "\tc\t", "Ke8\r", " xe2 "}, "4k3/8/8/8/8/8/8/4K3"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(block(c.lines));
-        const engine_run run = run_engine({}, "new\nforce\n" + block(c.lines) + "show\nquit\n", ENGINE_TIMEOUT);
+        SCOPED_TRACE(edit_block(c.lines));
+        const engine_run run = run_engine({}, "new\nforce\n" + edit_block(c.lines) + "show\nquit\n", ENGINE_TIMEOUT);
         EXPECT_EQ(run.out, nl() + diagram(c.placement));
     }
 }
@@ -144,7 +137,7 @@ TEST(Edit, OtherLinesInsideABlockAreIgnored) {
 // Each block starts placing White, whatever the last one ended with.
 TEST(Edit, EveryBlockStartsPlacingWhite) {
     const engine_run run = run_engine(
-        {}, "new\nforce\n" + block({"c"}) + block({"#", "Ke1", "c", "Ke8"}) + "show\nquit\n", ENGINE_TIMEOUT);
+        {}, "new\nforce\n" + edit_block({"c"}) + edit_block({"#", "Ke1", "c", "Ke8"}) + "show\nquit\n", ENGINE_TIMEOUT);
     EXPECT_EQ(run.out, nl() + diagram("4k3/8/8/8/8/8/8/4K3"));
 }
 
@@ -161,55 +154,17 @@ TEST(Edit, TheSetUpPositionStartsAGameOfItsOwn) {
 // up Black there the way xboard starts it.
 TEST(Edit, TheEnginePlaysOnFromTheSetUpPosition) {
     const engine_run answer =
-        run_engine({}, "new\nsd 1\n" + block({"#", "Ke1", "Pe2", "c", "Ke8"}) + "e2e4\nquit\n", ENGINE_TIMEOUT);
+        run_engine({}, "new\nsd 1\n" + edit_block({"#", "Ke1", "Pe2", "c", "Ke8"}) + "e2e4\nquit\n", ENGINE_TIMEOUT);
     auto moves = announced_moves(answer.out);
     ASSERT_EQ(moves.size(), 1u) << answer.out;
     EXPECT_EQ(moves[0].substr(0, 2), "e8");
 
     const engine_run as_black = run_engine(
-        {}, BLACK_TO_MOVE + "sd 1\n" + block({"#", "Ke1", "c", "Ke8", "Ph7"}) + "white\nblack\ngo\nquit\n",
+        {}, BLACK_TO_MOVE + "sd 1\n" + edit_block({"#", "Ke1", "c", "Ke8", "Ph7"}) + "white\nblack\ngo\nquit\n",
         ENGINE_TIMEOUT);
     moves = announced_moves(as_black.out);
     ASSERT_EQ(moves.size(), 1u) << as_black.out;
     EXPECT_TRUE(moves[0].substr(0, 2) == "e8" || moves[0].substr(0, 2) == "h7") << moves[0];
-}
-
-// A position the engine cannot play is refused at the "." exactly as "setboard"
-// refuses one: the previous position stays, and every move and search is declined
-// until "new".
-TEST(Edit, APositionTheEngineCannotPlayIsRefusedWhole) {
-    const std::string previous_placement = "4k3/8/8/8/8/8/4P3/4K3";
-    const std::vector<std::vector<std::string>> refused = {
-        {"#"},
-        {"#", "c", "Ke8"},                                         // no White king
-        {"#", "Ke1"},                                              // no Black king
-        {"#", "Ke1", "Kd1", "c", "Ke8"},                           // two White kings
-        {"#", "Ke1", "c", "Ke8", "Kd8"},                           // two Black kings
-        {"#", "Ke1", "Pa1", "c", "Ke8"},                           // a pawn on the 1st rank
-        {"#", "Ke1", "c", "Ke8", "Pa8"},                           // a pawn on the 8th rank
-        {"#", "Ke1", "Re2", "c", "Ke8"},                           // Black, not to move, in check
-        {"#", "Ke1", "c", "Ke2"},                                  // kings side by side
-        {"#", "Ke1", "Na2", "Nb2", "Nc2", "Nd2", "Ne2", "Nf2", "Ng2", "Nh2", "Na3", "Nb3", "Nc3", "Nd3", "Ne3",
-         "Nf3", "Ng3", "Nh3", "c", "Ke8"},                          // 17 White pieces
-    };
-    for (const auto& lines : refused) {
-        SCOPED_TRACE(block(lines));
-        const std::string script = "new\nsd 1\nsetboard " + previous_placement + " w - - 0 1\n" + block(lines) +
-                                   "show\ne2e4\ngo\nhint\nundo\nremove\nshow\nnew\nforce\ne2e4\nshow\nquit\n";
-        const engine_run run = run_engine({}, script, ENGINE_TIMEOUT);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.out, nl() + ILLEGAL_POSITION + diagram(previous_placement) + error_line("e2e4") +
-                               diagram(previous_placement) +
-                               diagram("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "e3"));
-    }
-}
-
-// A refusal ends with the next accepted block, as with the next accepted "setboard".
-TEST(Edit, AnAcceptedBlockEndsARefusal) {
-    const engine_run run = run_engine(
-        {}, "new\nforce\n" + block({"#"}) + "e2e4\n" + block({"#", "Ke1", "Pe2", "c", "Ke8"}) + "e2e4\nshow\nquit\n",
-        ENGINE_TIMEOUT);
-    EXPECT_EQ(run.out, nl() + ILLEGAL_POSITION + error_line("e2e4") + diagram("4k3/8/8/8/4P3/8/8/4K3", "e3"));
 }
 
 // Input that ends inside a block ends the program as the end of the input always

@@ -123,8 +123,10 @@ TEST(FrameworkCommands, GenfensRefusesBadArgumentsAndBooks) {
     }
 }
 
-// "bench" alone: fourteen positions, each on a row of its own, then the line the
-// frameworks read, "N nodes M nps", with N the sum of the rows and the same every run.
+// "bench" alone: a first line that names it the engine bench (apart from the
+// middlegame benchmark of "bench DEPTH"), fourteen positions, each on a row of its
+// own, then the line the frameworks read, "N nodes M nps", with N the sum of the rows
+// and the same every run.
 // Some seconds in the Release build.
 TEST(SlowFrameworkCommands, BenchEndsWithTheNodesAndTheSpeed) {
     const engine_run first = run_engine({"bench"}, "", ENGINE_TIMEOUT);
@@ -133,6 +135,8 @@ TEST(SlowFrameworkCommands, BenchEndsWithTheNodesAndTheSpeed) {
     EXPECT_EQ(first.err, "");
     const auto lines = split_lines(first.out);
     ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(starts_with(lines.front(), "rookery bench, the engine bench: 14 positions to depth 11, Strong style"))
+        << lines.front();
     static const std::regex last_line(R"((\d+) nodes (\d+) nps)");
     std::smatch total;
     ASSERT_TRUE(std::regex_match(lines.back(), total, last_line)) << lines.back();

@@ -3,6 +3,7 @@
 // oracle (a black box spoken to over UCI).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,10 @@ inline long long meminfo_megabytes(const std::string& field) {
     return megabytes;
 }
 
+// The memory a table leaves free of `available` MB (the memory available, the table
+// it replaces counted in), as the engine keeps it: a tenth, and at least 256 MB.
+inline long long table_memory_margin(long long available) { return std::max(available / 10, 256LL); }
+
 // For tests of a table size between the memory the machine has available and its
 // total: while it lives, this process holds (and has touched) memory enough that the
 // two lie at least 2 GB apart. Not possible without /proc/meminfo, with under 4 GB
@@ -117,6 +122,13 @@ private:
 inline std::string error_line(const std::string& word) { return "Error (unknown command): " + word + "\n"; }
 
 inline const std::string ILLEGAL_POSITION = "tellusererror Illegal position\n";
+
+// An "edit" block of the given lines, closed by ".".
+inline std::string edit_block(const std::vector<std::string>& lines) {
+    std::string text = "edit\n";
+    for (const auto& line : lines) text += line + "\n";
+    return text + ".\n";
+}
 
 // What "show" prints for a FEN placement field: eight rows of eight characters,
 // the en-passant line when there is a square, and an empty line.

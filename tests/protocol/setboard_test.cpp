@@ -1,5 +1,6 @@
-// "setboard": positions the engine accepts, positions it refuses whole, and the
-// castling rights and en-passant squares it drops when the board cannot back them.
+// "setboard": the positions the engine accepts, and the castling rights and
+// en-passant squares it drops when the board cannot back them (the positions it
+// refuses are in position_refusal_test.cpp).
 #include <string>
 #include <vector>
 
@@ -14,59 +15,6 @@ const std::string PREVIOUS = PREVIOUS_PLACEMENT + " w - - 0 1";
 std::string nl() { return "\n"; }
 
 }  // namespace
-
-// A refused position leaves the previous one on the board, takes the engine's
-// colour away and declines every move and every search until "new".
-TEST(Setboard, RefusedPositionsLeaveThePreviousOneAndBlockPlay) {
-    const std::vector<std::string> refused = {
-        "setboard",
-        "setboard ",
-        "setboard garbage",
-        "setboard rnbqkbnr/pppppppp/8/8",
-        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",     // no side to move
-        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR ",    // nor after the blank
-        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",  // a rank of 7
-        "setboard 4k3/8/8/8/8/8/8/8/4K3 w - - 0 1",                  // 9 ranks
-        "setboard 4k4/8/8/8/8/8/8/4K3 w - - 0 1",                    // a rank of 9 squares
-        "setboard 4k3/8/8/8/8/8/8/4K2RR w - - 0 1",                  // a rank of 9 squares
-        "setboard 4k3/8/8/8/8/8/8/8 w - - 0 1",                      // no White king
-        "setboard 8/8/8/8/8/8/8/4K3 w - - 0 1",                      // no Black king
-        "setboard 4k3/8/8/8/8/8/8/3KK3 w - - 0 1",                   // two White kings
-        "setboard 3kk3/8/8/8/8/8/8/4K3 w - - 0 1",                   // two Black kings
-        "setboard 4k3/8/8/8/8/N7/NNNNNNNN/NNNNNNNK w - - 0 1",       // 17 White pieces
-        "setboard nnnnnnnk/nnnnnnnn/n7/8/8/8/8/4K3 w - - 0 1",       // 17 Black pieces
-        "setboard 4k3/8/8/8/8/8/8/P3K3 w - - 0 1",                   // a pawn on the 1st rank
-        "setboard 4k3/8/8/8/8/8/8/p3K3 w - - 0 1",
-        "setboard P3k3/8/8/8/8/8/8/4K3 w - - 0 1",                   // a pawn on the 8th rank
-        "setboard p3k3/8/8/8/8/8/8/4K3 b - - 0 1",
-        "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",                  // Black, not to move, in check
-        "setboard 4k3/4r3/8/8/8/8/8/4K3 b - - 0 1",                  // White, not to move, in check
-        "setboard 8/8/8/8/8/8/3k4/4K3 w - - 0 1",                    // kings side by side
-    };
-    for (const auto& line : refused) {
-        SCOPED_TRACE(line);
-        const std::string script = "new\nsd 1\nsetboard " + PREVIOUS + "\n" + line +
-                                   "\nshow\ne2e4\ngo\nhint\nundo\nremove\nshow\nnew\nforce\ne2e4\nshow\nquit\n";
-        const engine_run run = run_engine({}, script, ENGINE_TIMEOUT);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.out, nl() + ILLEGAL_POSITION + diagram(PREVIOUS_PLACEMENT) + error_line("e2e4") +
-                               diagram(PREVIOUS_PLACEMENT) +
-                               diagram("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "e3"));
-    }
-}
-
-// After a refusal the engine does not take up its colour again by itself, but an
-// accepted position lets play go on.
-TEST(Setboard, AnAcceptedPositionEndsTheRefusal) {
-    const std::string script = "new\nsd 1\nsetboard garbage\ne2e4\nsetboard " + PREVIOUS +
-                               "\ne2e4\nshow\ngo\nquit\n";
-    const engine_run run = run_engine({}, script, ENGINE_TIMEOUT);
-    const auto moves = announced_moves(run.out);
-    ASSERT_EQ(moves.size(), 1u) << run.out;
-    EXPECT_EQ(without_search_lines(run.out), nl() + ILLEGAL_POSITION + error_line("e2e4") +
-                                                 diagram("4k3/8/8/8/4P3/8/8/4K3", "e3") + "move " + moves[0] + "\n");
-    EXPECT_EQ(moves[0].substr(0, 2), "e8");
-}
 
 TEST(Setboard, AcceptedPositionsAreShownAsGiven) {
     struct accepted_case {

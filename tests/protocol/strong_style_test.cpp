@@ -2,11 +2,13 @@
 // game's moves reaching its search in both protocols, so that a repetition of the
 // game is known for the draw it is, a mate seen by the capture search, and the
 // fifty-move rule at the end of the line.
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "protocol/protocol_support.h"
 #include "protocol/uci_support.h"
+#include "protocol/xboard2_support.h"
 
 namespace {
 
@@ -139,4 +141,71 @@ TEST(StrongStyle, TheFiftyMoveTestAtTheEndOfTheLine) {
         engine.send("quit");
         EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
     }
+}
+
+namespace {
+
+// King and pawn against king, searched to depth 40: the principal variation walks the
+// kings and the pawn for forty-odd plies, past the 32 moves of the Classic style's
+// lines, and each protocol reports it whole.
+constexpr char LONG_LINE_FEN[] = "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1";
+constexpr int LONG_LINE_DEPTH = 40;
+
+// The moves after " pv " of a UCI info line.
+std::vector<std::string> uci_line_moves(const std::string& info) {
+    const std::size_t at = info.find(" pv ");
+    if (at == std::string::npos) return {};
+    std::vector<std::string> moves;
+    std::istringstream words(info.substr(at + 4));
+    for (std::string word; words >> word;) moves.push_back(word);
+    return moves;
+}
+
+std::vector<std::string> uci_long_line() {
+    engine_session engine({"--style", "strong"});
+    engine.send("uci");
+    EXPECT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
+    engine.send("isready");
+    EXPECT_TRUE(engine.read_until_prefix("readyok", ENGINE_TIMEOUT));
+    engine.send(std::string("position fen ") + LONG_LINE_FEN);
+    engine.send("go depth " + std::to_string(LONG_LINE_DEPTH));
+    std::string last_info;
+    const auto best = engine.read_until(
+        [&](const std::string& line) {
+            if (starts_with(line, "info depth")) last_info = line;
+            return starts_with(line, "bestmove");
+        },
+        ENGINE_TIMEOUT * 4);
+    EXPECT_TRUE(best) << last_info;
+    EXPECT_EQ(info_value(last_info, "depth"), LONG_LINE_DEPTH) << last_info;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    return uci_line_moves(last_info);
+}
+
+std::vector<std::string> protocol2_long_line() {
+    engine_session engine({"--style", "strong"});
+    start_protocol2(engine);
+    exchange(engine, {"new", "force", std::string("setboard ") + LONG_LINE_FEN,
+                      "sd " + std::to_string(LONG_LINE_DEPTH), "st 1000", "post"});
+    engine.send("go");
+    const auto moved = engine.read_until([](const std::string& line) { return starts_with(line, "move "); },
+                                         ENGINE_TIMEOUT * 4);
+    EXPECT_TRUE(moved);
+    const std::vector<thinking_line> thinking = thinking_lines(engine.lines());
+    quit_protocol2(engine);
+    if (thinking.empty()) return {};
+    EXPECT_EQ(thinking.back().depth, LONG_LINE_DEPTH);
+    return thinking.back().pv;
+}
+
+}  // namespace
+
+TEST(StrongStyle, ALineLongerThanThirtyTwoMovesIsReportedWholeInBothProtocols) {
+    const std::vector<std::string> uci = uci_long_line();
+    EXPECT_GT(uci.size(), 32u);
+    const std::vector<std::string> protocol2 = protocol2_long_line();
+    EXPECT_GT(protocol2.size(), 32u);
+    // The same search from a fresh process, reported by each protocol as it is.
+    EXPECT_EQ(uci, protocol2);
 }

@@ -185,7 +185,7 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
 // A size is judged against the memory the machine has available, not its total: one
 // between the two is refused in one line, the table as it was (a 24 GB machine with 21
 // GB available took 24000 MB). The table a new one replaces counts as available: it is
-// freed.
+// freed. (The margin a table leaves free is the memory limit's own test's.)
 // Both styles' tables are judged so.
 TEST(UciOptions, HashIsJudgedAgainstTheAvailableMemory) {
     const memory_gap gap;
@@ -199,12 +199,16 @@ TEST(UciOptions, HashIsJudgedAgainstTheAvailableMemory) {
         EXPECT_EQ(answers_without_touching(engine, {"setoption name Hash value " + std::to_string(between)}),
                   std::vector<std::string>{"info string option Hash: no memory for " + std::to_string(between) +
                                            " MB, the table keeps its 220 MB"});
-        answers_to(engine, {"setoption name Hash value 1000"});
+        // With a resident table larger than the margin a new one leaves free, the
+        // new one may take more than is available now.
+        const long long old = table_memory_margin(meminfo_megabytes("MemAvailable")) + 700;
+        answers_to(engine, {"setoption name Hash value " + std::to_string(old)});
         const long long beside_the_table = meminfo_megabytes("MemAvailable") + 300;
         const auto answers = answers_without_touching(engine, {"setoption name Hash value " + std::to_string(beside_the_table)});
         // Unless other processes took the room meanwhile.
-        if (meminfo_megabytes("MemAvailable") + 1000 >= beside_the_table + 200) {
-            EXPECT_EQ(answers, std::vector<std::string>{}) << "the resident 1000 MB it replaces are freed";
+        const long long room = meminfo_megabytes("MemAvailable") + old;
+        if (room - table_memory_margin(room) >= beside_the_table + 200) {
+            EXPECT_EQ(answers, std::vector<std::string>{}) << "the resident " << old << " MB it replaces are freed";
         }
         EXPECT_TRUE(answers_to(engine, {"setoption name Hash value 16"}).empty());
         EXPECT_EQ(search_lines(engine, "position startpos", 3).size(), 4u);

@@ -2,6 +2,7 @@
 // centiseconds before each move, or "st". The time a move takes is measured here as a
 // GUI measures it, from the line that starts the engine to its move.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,9 +119,10 @@ TEST(Xboard2Clock, AFixedTimePerMoveIsKept) {
 }
 
 // A fresh engine told "st 0.05" and no "ping" before its first move (which makes the
-// table resident) still moves in time: it makes as much of the table resident as a
-// part of the move's time allows, and its search keeps to the rest (it moved after
-// 0.7 s in 2 of 36 fresh starts, while the search touched the table's pages).
+// table resident) still moves in time, and moves well: it makes as much of the table
+// resident as a part of the move's time allows, and its search keeps to the rest (it
+// moved after 0.7 s in 2 of 36 fresh starts, while the search touched the table's
+// pages).
 TEST(Xboard2Clock, TheFirstMoveOfAFreshEngineKeepsAShortFixedTime) {
     for (int start = 0; start < 12; ++start) {
         SCOPED_TRACE(start);
@@ -128,8 +130,12 @@ TEST(Xboard2Clock, TheFirstMoveOfAFreshEngineKeepsAShortFixedTime) {
         start_protocol2(engine);
         engine.send("new");
         engine.send("st 0.05");
-        const double taken = think_ms(engine, {"usermove e2e4"});
-        EXPECT_GE(taken, 0);
+        const double sent = seconds_now();
+        engine.send("go");
+        const std::optional<std::string> reply = engine.read_until_prefix("move ", ENGINE_TIMEOUT);
+        const double taken = (seconds_now() - sent) * 1000;
+        ASSERT_TRUE(reply) << "no move came";
+        EXPECT_TRUE(is_start_position_move(reply->substr(5))) << *reply;
         EXPECT_LE(taken, 300);
         quit_protocol2(engine);
     }

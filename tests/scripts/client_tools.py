@@ -9,17 +9,24 @@ PROJECT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file
 SHARED_TOOLS = os.path.join(os.path.dirname(PROJECT), "shared", "tools")
 
 
+def python_chess_missing():
+    """What to say when python-chess cannot be imported: where the test looks for it."""
+    return ("python-chess (the Python chess library whose engine client the test drives): it cannot be "
+            "imported; ctest puts %s, beside the checkout, on PYTHONPATH, and that folder must hold "
+            "python-chess's source (chess/engine.py)" % os.path.join(SHARED_TOOLS, "python-chess"))
+
+
 def require_tools(script, missing):
     """Returns when nothing is missing; otherwise names each missing tool and exits,
     failing (1) on CI, which must have them all, and skipped (77) elsewhere."""
     if not missing:
         return
     for tool in missing:
-        print("%s: missing %s" % (script, tool), file=sys.stderr)
+        print("%s: missing %s" % (script, tool))
     if os.environ.get("CI"):
-        print("%s: FAIL: CI must have every tool of the test" % script, file=sys.stderr)
+        print("%s: FAIL: CI must have every tool of the test" % script)
         sys.exit(1)
-    print("%s: skipped: %s not available" % (script, ", ".join(missing)))
+    print("%s: skipped, for want of what is missing above" % script)
     sys.exit(77)
 
 

@@ -52,8 +52,8 @@ engine=$2
 . "$here/match_tools.sh"
 engine=$(absolute_program "$engine") || { echo "cutechess_match: no engine binary at '$2'" >&2; exit 1; }
 missing=()
-if [ ! -x "$cutechess" ]; then
-    missing+=("cutechess-cli (expected at $cutechess)")
+if [ ! -f "$cutechess" ] || [ ! -x "$cutechess" ]; then
+    missing+=("$(configured_tool_missing cutechess-cli "a tournament runner for UCI and xboard engines" "$cutechess" ROOKERY_CUTECHESS cutechess/cutechess-cli)")
 elif ! "$cutechess" --version >/dev/null 2>&1; then
     missing+=("a cutechess-cli that runs (its Qt library: package libqt5core5a)")
 fi

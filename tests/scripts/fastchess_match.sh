@@ -59,7 +59,8 @@ engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
 # shellcheck source=tests/scripts/match_tools.sh
 . "$here/match_tools.sh"
 missing=()
-[ -x "$fastchess" ] || missing+=("fastchess (expected at $fastchess)")
+[ -f "$fastchess" ] && [ -x "$fastchess" ] ||
+    missing+=("$(configured_tool_missing fastchess "a tournament runner for UCI engines" "$fastchess" ROOKERY_FASTCHESS fastchess/fastchess)")
 if $match; then stockfish=$(find_tool stockfish) || missing+=("stockfish (package stockfish)"); fi
 find_tool timeout >/dev/null || missing+=("timeout (package coreutils)")
 require_tools fastchess_match "${missing[@]}"

@@ -35,6 +35,26 @@ absolute_program() {
     echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 }
 
+# The folder beside the project's checkout where the tools that are no Debian
+# package are kept (../shared/tools), as an absolute path, there or not.
+shared_tools_dir() {
+    realpath -m "$(dirname "${BASH_SOURCE[0]}")/../../../shared/tools"
+}
+
+# configured_tool_missing NAME WHAT GIVEN VARIABLE PLACE: what to say of a tool that
+# cmake was to find (into the cache variable VARIABLE, passed here as GIVEN) beside
+# the checkout, in PLACE under the shared tools, or on PATH, and that is not there.
+configured_tool_missing() {
+    local name=$1 what=$2 given=$3 variable=$4 place=$5
+    if [ -z "$given" ] || [[ "$given" == *-NOTFOUND ]]; then
+        echo "$name ($what): cmake found none, neither beside the checkout at $(shared_tools_dir)/$place" \
+             "nor on PATH; put it there and run cmake again, or give its path with cmake -D$variable=/path/to/$name"
+    else
+        echo "$name ($what): nothing runnable at $given, where cmake's $variable points;" \
+             "give another with cmake -D$variable=/path/to/$name"
+    fi
+}
+
 # require_tools SCRIPT MISSING...: returns when nothing is missing; otherwise names
 # each missing tool and exits, failing (1) on CI, which must have them all, and
 # skipped (77) elsewhere.
@@ -43,12 +63,12 @@ require_tools() {
     shift
     [ "$#" -eq 0 ] && return 0
     local tool
-    for tool in "$@"; do echo "$script: missing $tool" >&2; done
+    for tool in "$@"; do echo "$script: missing $tool"; done
     if [ -n "${CI:-}" ]; then
-        echo "$script: FAIL: CI must have every tool of the match" >&2
+        echo "$script: FAIL: CI must have every tool of the test"
         exit 1
     fi
-    echo "$script: skipped: $* not installed"
+    echo "$script: skipped, for want of what is missing above"
     exit 77
 }
 

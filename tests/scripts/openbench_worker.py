@@ -33,17 +33,20 @@ GENFENS_EACH = 24
 
 missing = []
 if not os.path.isfile(os.path.join(CLIENT, "bench.py")):
-    missing.append("OpenBench's client (expected at %s)" % CLIENT)
+    missing.append("OpenBench's client (the folder of OpenBench's worker, which holds bench.py): none at %s%s"
+                   % (CLIENT, ", where OPENBENCH_CLIENT points" if "OPENBENCH_CLIENT" in os.environ else
+                      ", beside the checkout (OPENBENCH_CLIENT names another folder)"))
 if shutil.which("make") is None:
-    missing.append("make")
-for module, package in (("requests", "python3-requests"), ("chess", "python-chess on PYTHONPATH")):
-    try:
-        __import__(module)
-    except ImportError:
-        missing.append("%s (%s)" % (module, package))
+    missing.append("make (Debian package make)")
+try:
+    import requests  # noqa: F401
+except ImportError:
+    missing.append("the Python module requests, which the worker imports (Debian package python3-requests)")
+try:
+    import chess
+except ImportError:
+    missing.append(client_tools.python_chess_missing())
 client_tools.require_tools(SCRIPT, missing)
-
-import chess  # noqa: E402
 
 sys.path.insert(0, CLIENT)
 import utils  # noqa: E402  (the client's own modules, imported as its worker imports them)

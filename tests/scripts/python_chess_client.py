@@ -26,7 +26,7 @@ try:
     import chess
     import chess.engine
 except ImportError:
-    client_tools.require_tools(SCRIPT, ["python-chess (put ../shared/tools/python-chess on PYTHONPATH)"])
+    client_tools.require_tools(SCRIPT, [client_tools.python_chess_missing()])
 
 # Seconds python-chess waits for an answer beyond a command's own limit.
 ANSWER_TIMEOUT = 10

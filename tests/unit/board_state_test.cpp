@@ -38,18 +38,31 @@ TEST(BoardState, EverySlotPointsAtItsSharedRecordBeforeAnyPositionIsRead) {
     EXPECT_EQ(mode, MODE_NONE);
 }
 
-TEST(BoardState, OffBoardTestIsTheAndWith0x88) {
-    // Each row of sixteen: files 0..7 on the board, slots 8..15 off it.
-    for (int s = 0; s < BOARD_SLOTS; ++s) EXPECT_EQ(on_board(s), (s & 15) < 8) << "slot " << s;
-    EXPECT_NE(8 & 0x88, 0);
-    EXPECT_NE(127 & 0x88, 0);
-    EXPECT_EQ(119 & 0x88, 0);
-    EXPECT_TRUE(on_board(0));
-    EXPECT_TRUE(on_board(7));
-    EXPECT_TRUE(on_board(112));
-    EXPECT_TRUE(on_board(119));
-    EXPECT_FALSE(on_board(8));
-    EXPECT_FALSE(on_board(120));
+// The generators and the attack test walk off the board one step at a time and stop
+// at the first slot on_board refuses: every square of the 8x8 board is on it, and any
+// king's or knight's step over an edge, even below slot 0 or above 127, lands off it.
+TEST(BoardState, EveryStepOverAnEdgeLeavesTheBoard) {
+    int squares = 0;
+    for (int s = 0; s < BOARD_SLOTS; ++s) squares += on_board(s) ? 1 : 0;
+    EXPECT_EQ(squares, 64);
+    const struct {
+        int files;
+        int ranks;
+    } steps[] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1}, {1, 1},  {1, -1}, {-1, 1}, {-1, -1},
+                 {1, 2}, {2, 1},  {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    for (int rank = 0; rank < 8; ++rank) {
+        for (int file = 0; file < 8; ++file) {
+            const int square = rank * 16 + file;
+            ASSERT_TRUE(on_board(square)) << "file " << file << " rank " << rank;
+            for (const auto& step : steps) {
+                const int to_file = file + step.files;
+                const int to_rank = rank + step.ranks;
+                const bool inside = to_file >= 0 && to_file < 8 && to_rank >= 0 && to_rank < 8;
+                EXPECT_EQ(on_board(square + step.ranks * 16 + step.files), inside)
+                    << "from file " << file << " rank " << rank << " by " << step.files << "," << step.ranks;
+            }
+        }
+    }
 }
 
 TEST(BoardState, SharedRecordsHoldTheirTypeAndTheMirroredSquare) {

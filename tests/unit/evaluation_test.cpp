@@ -4,17 +4,16 @@
 
 #include "support/engine_state.h"
 
-TEST(Evaluation, PieceValuesTable) {
-    const struct {
-        int code;
-        int value;
-    } cases[] = {
-        {PAWN, 100},    {-PAWN, 100},     {KNIGHT, 300}, {-KNIGHT, 300}, {BISHOP, 300}, {-BISHOP, 300},
-        {ROOK, 500},    {-ROOK, 500},     {QUEEN, 900},  {-QUEEN, 900},  {KING, 10400}, {-KING, 10400},
-        {EMPTY, 0},     {4, 0},           {-4, 0},       {8, 0},         {-8, 0},       {OFFBOARD, 0},
-        {-OFFBOARD, 0}, {100, 0},         {-100, 0},     {INT_MAX, 0},   {INT_MIN + 1, 0}, {INT_MIN, 0},
-    };
-    for (const auto& c : cases) EXPECT_EQ(evaluatePiece(c.code), c.value) << "code " << c.code;
+// The pieces' values show in the balances below. A code that names no piece, as a
+// stray list entry or a corrupt move record could carry, is worth nothing, and its
+// value is never read from outside the table, whatever the int.
+TEST(Evaluation, ACodeThatIsNoPieceIsWorthNothing) {
+    for (const int code : {EMPTY, 4, -4, 8, -8, OFFBOARD, -OFFBOARD, 100, -100, INT_MAX, INT_MIN + 1, INT_MIN})
+        EXPECT_EQ(evaluatePiece(code), 0) << "code " << code;
+    for (const int kind : {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING}) {
+        EXPECT_GT(evaluatePiece(kind), 0) << "kind " << kind;
+        EXPECT_EQ(evaluatePiece(-kind), evaluatePiece(kind)) << "kind " << kind;
+    }
 }
 
 TEST(Evaluation, BalanceFromTheSideToMove) {

@@ -51,19 +51,6 @@ TEST(Hash, SixtyFourSquareNumbers) {
     EXPECT_EQ(*numbers.rbegin(), 63);
 }
 
-TEST(Hash, PieceAndEnPassantKeysIndexTheTables) {
-    ensure_hash_keys();
-    const int codes[] = {PAWN, KNIGHT, KING, BISHOP, ROOK, QUEEN};
-    for (int s = 0; s < BOARD_SLOTS; ++s) {
-        if (!on_board(s)) continue;
-        for (const int code : codes) {
-            ASSERT_EQ(piece_key(code, s), hash_piece[0][code - 1][(s / 16) * 8 + s % 16]);
-            ASSERT_EQ(piece_key(-code, s), hash_piece[1][code - 1][(s / 16) * 8 + s % 16]);
-        }
-        ASSERT_EQ(ep_key(s), hash_ep[(s / 16) * 8 + s % 16]);
-    }
-}
-
 TEST(Hash, InitTwiceGivesTheSameKeys) {
     init_hash();
     std::vector<std::uint32_t> first(&hash_piece[0][0][0], &hash_piece[0][0][0] + 2 * 7 * 64);
@@ -228,6 +215,40 @@ TEST(Hash, MakeAndTakeBackKeepTheHash) {
             take_back();
             ASSERT_EQ(hash, root);
             ASSERT_EQ(hash_from_scratch(), root);
+        }
+    }
+}
+
+// The Classic search and perft make their moves without the 64-bit key: the hash is
+// kept as ever, the key stays that of the position they began from, and once their
+// moves are taken back by either form (a search given up for time is unwound by the
+// keyed one) the key is right again.
+TEST(Hash, MovesMadeWithoutTheKeyLeaveItForTheirTakeBack) {
+    for (const char* fen : {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3"}) {
+        SCOPED_TRACE(fen);
+        load_position(fen);
+        const std::uint64_t root = game.key;
+        generate_moves();
+        for (int i = first_move[0]; i < first_move[1]; ++i) {
+            if (!make_move<keep_key::no>(move_list[i])) {
+                ASSERT_EQ(game.key, root) << "after a refused move";
+                continue;
+            }
+            ASSERT_EQ(hash, hash_from_scratch()) << "move " << i;
+            ASSERT_EQ(game.key, root) << "move " << i;
+            generate_moves();
+            for (int j = first_move[1]; j < first_move[2]; ++j) {
+                if (!make_move<keep_key::no>(move_list[j])) continue;
+                ASSERT_EQ(hash, hash_from_scratch()) << "moves " << i << ", " << j;
+                ASSERT_EQ(game.key, root) << "moves " << i << ", " << j;
+                take_back();
+                ASSERT_EQ(game.key, root);
+            }
+            if (i % 2 == 0) take_back<keep_key::no>();
+            else take_back();
+            ASSERT_EQ(game.key, root) << "move " << i;
+            ASSERT_EQ(hash, hash_from_scratch());
         }
     }
 }

@@ -1,5 +1,6 @@
 // The principal search: mate and stalemate values, mates found at every distance,
-// the limits, what it stores in the table and when the table answers it.
+// what it stores in the table and when the table answers it (its ply and history
+// limits are in ply_limit_test.cpp).
 #include <algorithm>
 
 #include "search_support.h"
@@ -225,29 +226,6 @@ TEST(NegaMax, ARepeatedSearchIsAnsweredFromTheTableBelowTheRoot) {
     EXPECT_EQ(nodes, 1u) << "only the root itself is searched again";
     EXPECT_TRUE(same_move(pv[0][0], best));
     EXPECT_EQ(pv_length[0], 1) << "the children answered from the table add no moves";
-}
-
-TEST(NegaMax, ThePlyAndHistoryLimitsReturnTheRawEvaluationAndStoreNothing) {
-    struct limit_case {
-        int at_ply;
-        int at_hply;
-        int expected;
-    };
-    const limit_case cases[] = {
-        {31, 0, 500},
-        {0, 599, 500},
-        {30, 0, 10},  // still searched: the rook's moves fail high
-        {0, 598, 10},
-    };
-    for (const limit_case& c : cases) {
-        load_position(ROOK_UP_FEN);
-        clear_hash_table();
-        ply = c.at_ply;
-        hply = c.at_hply;
-        first_move[ply] = 0;
-        EXPECT_EQ(NegaMax(3, -10, 10), c.expected) << "ply " << c.at_ply << " hply " << c.at_hply;
-        EXPECT_EQ(entry_here().key == hash, c.expected == 10) << "ply " << c.at_ply << " hply " << c.at_hply;
-    }
 }
 
 TEST(NegaMax, FailHardResultIsTheFullWindowValueClampedToTheWindow) {

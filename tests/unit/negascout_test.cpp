@@ -1,5 +1,6 @@
-// The NegaScout search: its bare leaves, its limits, its trace of the history and
-// the windows it searches its moves with, as the trace shows them.
+// The NegaScout search: its bare leaves, its trace of the history and the windows
+// it searches its moves with, as the trace shows them (its ply and history limits
+// are in ply_limit_test.cpp).
 #include "search_support.h"
 
 namespace {
@@ -33,23 +34,6 @@ TEST(NegaScout, NoLegalMoveReturnsAlpha) {
             EXPECT_EQ(value, alpha) << fen;
             EXPECT_EQ(pv_length[0], 0);
         }
-    }
-}
-
-TEST(NegaScout, ThePlyAndHistoryLimitsReturnTheStaticEvaluation) {
-    struct limit_case {
-        int at_ply;
-        int at_hply;
-    };
-    for (const limit_case c : {limit_case{31, 0}, limit_case{0, 599}}) {
-        load_position(HANGING_QUEEN_FEN);
-        ply = c.at_ply;
-        hply = c.at_hply;
-        pv_length[ply] = 99;
-        int value = 0;
-        EXPECT_EQ(scout_trace(3, -10, 10, value), "");
-        EXPECT_EQ(value, -400) << "ply " << c.at_ply << " hply " << c.at_hply;
-        EXPECT_EQ(pv_length[ply], ply);
     }
 }
 

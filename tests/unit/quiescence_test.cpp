@@ -1,5 +1,5 @@
-// The capture search: stand pat, fail-hard bounds, the ply and history limits, and
-// what it leaves behind.
+// The capture search: stand pat, fail-hard bounds and what it leaves behind (its
+// ply and history limits are in ply_limit_test.cpp).
 #include <algorithm>
 
 #include "search_support.h"
@@ -71,30 +71,6 @@ TEST(Quiescence, ASideInCheckMayStandPat) {
     // Black is checkmated, but the capture search knows nothing of mate.
     load_position(BLACK_CHECKMATED_FEN);
     EXPECT_EQ(NegaMaxQuiescent(-10000, 10000), -500);
-}
-
-TEST(Quiescence, ThePlyAndHistoryLimitsReturnTheRawEvaluation) {
-    struct limit_case {
-        int at_ply;
-        int at_hply;
-        int expected;
-    };
-    const limit_case cases[] = {
-        {31, 0, 500},   // past the ply limit: not clamped to the window
-        {0, 599, 500},  // past the history limit
-        {30, 0, 10},    // at the limits the search runs and fails high
-        {0, 598, 10},
-    };
-    for (const limit_case& c : cases) {
-        load_position(ROOK_UP_FEN);
-        ply = c.at_ply;
-        hply = c.at_hply;
-        first_move[ply] = 0;
-        nodes = 0;
-        EXPECT_EQ(NegaMaxQuiescent(-10, 10), c.expected) << "ply " << c.at_ply << " hply " << c.at_hply;
-        EXPECT_EQ(nodes, 1u);
-        EXPECT_EQ(pv_length[ply], ply);
-    }
 }
 
 TEST(Quiescence, FailHardResultIsTheFullWindowValueClampedToTheWindow) {

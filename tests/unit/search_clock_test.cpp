@@ -20,24 +20,30 @@ bool node_stops_search(std::uint64_t count_before) {
     return false;
 }
 
-TEST(SearchClock, TheClockIsReadOnlyWhileBit12OfTheCountIsSet) {
+// Once the deadline has passed, the command loop's search runs on until its count
+// of nodes first reaches one that reads the clock: from a fresh count it stops at
+// node 4096, within a reading stretch at the next node, past one at the start of the
+// next stretch, and the 64-bit count never wraps back to a fresh one.
+TEST(SearchClock, APassedDeadlineStopsTheSearchAtTheNextReadingOfTheClock) {
     mode = MODE_COMMAND_LOOP;
     stop_time = getTime() - 5;
     struct count_case {
-        std::uint64_t count;  // the count the node reaches
-        bool reads;
+        std::uint64_t start;  // the count before the first node
+        std::uint64_t stop;   // the count of the node that stops the search
     };
     const count_case cases[] = {
-        {1, false},      {4095, false},   {4096, true},    {4097, true},  {8191, true},
-        {8192, false},   {12287, false},  {12288, true},   {16383, true}, {16384, false},
-        // The count is 64-bit: it never wraps back below 4096.
-        {(std::uint64_t{1} << 32) + 4096, true},
-        {(std::uint64_t{1} << 32) + 1, false},
-        {(std::uint64_t{1} << 40) + 4096 + 17, true},
+        {0, 4096},
+        {4095, 4096},
+        {5000, 5001},
+        {8190, 8191},
+        {8191, 12288},
+        {(std::uint64_t{1} << 32), (std::uint64_t{1} << 32) + 4096},
+        {(std::uint64_t{1} << 40) + 4096 + 17, (std::uint64_t{1} << 40) + 4096 + 18},
     };
     for (const count_case& c : cases) {
-        EXPECT_EQ(node_stops_search(c.count - 1), c.reads) << "count " << c.count;
-        EXPECT_EQ(nodes, c.count);
+        std::uint64_t count = c.start;
+        while (!node_stops_search(count) && count < c.stop + 8192) ++count;
+        EXPECT_EQ(nodes, c.stop) << "from count " << c.start;
     }
 }
 

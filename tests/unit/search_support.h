@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/xboard/xboard.h"
 #include "support/engine_state.h"
 
 // Positions several search tests use.
@@ -113,7 +114,7 @@ inline std::string root_line() {
 inline bool is_no_move(const move_rec& move) { return move.from == 0 && move.to == 0; }
 
 // One line printed by think() after a completed depth.
-struct search_line {
+struct printed_line {
     int depth = 0;
     int score = 0;
     int seconds = 0;
@@ -124,12 +125,12 @@ struct search_line {
 
 // Splits think()'s output into its lines; each must carry the four numbers in the
 // "%3d %5d %5d %9d " layout, followed by the line of moves.
-inline std::vector<search_line> parse_search_output(const std::string& output) {
-    std::vector<search_line> lines;
+inline std::vector<printed_line> parse_search_output(const std::string& output) {
+    std::vector<printed_line> lines;
     std::istringstream in(output);
     std::string text;
     while (std::getline(in, text)) {
-        search_line line;
+        printed_line line;
         line.raw = text;
         const int fields = std::sscanf(text.c_str(), "%d %d %d %" SCNu64, &line.depth, &line.score,
                                        &line.seconds, &line.nodes);
@@ -146,10 +147,10 @@ inline std::vector<search_line> parse_search_output(const std::string& output) {
     return lines;
 }
 
-// Runs think() from the current position with the given depth limit and returns its
-// parsed lines.
-inline std::vector<search_line> think_to_depth(int depth) {
+// Runs the version-1 loop's search (think_in_version1, in the style in play) from the
+// current position with the given depth limit and returns its parsed lines.
+inline std::vector<printed_line> think_to_depth(int depth) {
     max_depth = depth;
-    const std::string output = capture_stdout([] { think(); });
+    const std::string output = capture_stdout([] { think_in_version1(); });
     return parse_search_output(output);
 }

@@ -117,8 +117,9 @@ TEST(StrongEvaluation, MaterialThatCannotMateScoresNothing) {
     EXPECT_GT(strong_score("8/8/3k4/8/8/4K3/8/5R2 w - - 0 1"), 400);
     EXPECT_GT(strong_score("8/8/3k4/8/8/4K3/4P3/8 w - - 0 1"), 50);
     EXPECT_LT(strong_score("8/8/3k4/8/8/4K3/8/4NN2 w - - 0 1"), 100);
-    // A rook against a minor piece is far less than the rook's worth.
-    EXPECT_LT(strong_score("8/8/3k4/3n4/8/4K3/8/5R2 w - - 0 1"), 100);
+    // A rook against a minor piece is far less than the rook's worth: less than half
+    // of what the rook scores against the bare king, the kings standing as they do.
+    EXPECT_LT(2 * strong_score("8/8/3k4/3n4/8/4K3/8/5R2 w - - 0 1"), strong_score("8/8/3k4/8/8/4K3/8/5R2 w - - 0 1"));
 }
 
 // Against a bare king the winner wants it on the edge and its own king near; with

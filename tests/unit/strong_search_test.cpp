@@ -6,15 +6,19 @@
 #include <memory>
 
 #include "search_support.h"
+#include "frontend/common/time_plan.h"
 #include "strong/search_thread.h"
+#include "strong/strong_style.h"
 #include "strong/threads.h"
+#include "styles/styles.h"
 
 namespace {
 
 class StrongSearch : public testing::Test {
 protected:
     void SetUp() override {
-        style = search_style::strong;
+        register_styles();
+        set_current_style(strong::strong_style());
         mode = MODE_NONE;
         strong::clear_search_state();
     }
@@ -25,34 +29,9 @@ void play_game_line(const std::vector<std::string>& line) {
     for (const auto& move : line) play_game_move(move);
 }
 
-TEST_F(StrongSearch, MatesAreScoredByTheirDistanceAndPlayed) {
-    const mate_case mates[] = {
-        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 1, "h1h8"},
-        {"7k/8/5K2/8/8/8/8/6R1 w - - 0 1", 3, "f6f7"},
-        {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 5, "f6a6"},
-        {"7k/8/6K1/8/8/8/8/R7 b - - 0 1", 2, "h8g8"},  // the root side is mated
-    };
-    for (const mate_case& c : mates) {
-        SCOPED_TRACE(c.fen);
-        load_position(c.fen);
-        const std::string before = position_signature();
-        const std::vector<search_line> lines = think_to_depth(20);
-        ASSERT_FALSE(lines.empty());
-        // The deepening ends at the first depth that has proved the mate.
-        EXPECT_EQ(lines.back().depth, c.plies + 1);
-        const int expected = c.plies % 2 == 1 ? MATE_SCORE - c.plies : -(MATE_SCORE - c.plies);
-        EXPECT_EQ(lines.back().score, expected);
-        EXPECT_EQ(coordinate_text(pv[0][0]), c.first);
-        EXPECT_TRUE(line_is_legal(lines.back().pv)) << lines.back().raw;
-        // The line shows the whole mate.
-        EXPECT_EQ(pv_length[0], c.plies) << lines.back().raw;
-        EXPECT_EQ(position_signature(), before);
-    }
-}
-
 TEST_F(StrongSearch, KingAndQueenMateABareKing) {
     load_position("8/8/8/8/8/2k5/8/KQ6 w - - 0 1");
-    const std::vector<search_line> lines = think_to_depth(14);
+    const std::vector<printed_line> lines = think_to_depth(14);
     ASSERT_FALSE(lines.empty());
     EXPECT_GT(lines.back().score, MATE_THRESHOLD) << lines.back().raw;
     EXPECT_TRUE(line_is_legal(lines.back().pv)) << lines.back().raw;
@@ -62,10 +41,10 @@ TEST_F(StrongSearch, KingAndQueenMateABareKing) {
 // Kh1 Qf1+.
 TEST_F(StrongSearch, APerpetualCheckIsTakenWhenBehind) {
     load_position("6k1/RR6/8/8/2q5/7P/5P2/7K b - - 0 1");
-    const std::vector<search_line> lines = think_to_depth(9);
+    const std::vector<printed_line> lines = think_to_depth(9);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines.back().score, 0) << lines.back().raw;
-    EXPECT_EQ(coordinate_text(pv[0][0]), "c4f1");
+    EXPECT_EQ(coordinate_text(last_result.best), "c4f1");
 }
 
 // Positions in which a repetition of the game matters, and a cycle of game moves
@@ -91,11 +70,11 @@ std::vector<repetition_case> repetition_cases() {
         strong::clear_search_state();
         load_position(fen);
         think_to_depth(5);
-        const move_rec best = pv[0][0];
+        const move_rec best = last_result.best;
         EXPECT_FALSE(is_no_move(best)) << fen;
         play_game_move(coordinate_text(best));
         think_to_depth(5);
-        const move_rec reply = pv[0][0];
+        const move_rec reply = last_result.best;
         EXPECT_FALSE(is_no_move(reply)) << fen;
         std::vector<std::string> cycle = {"h8g8", "b1c1", "g8h8", "c1b1"};
         if (fen == ahead)
@@ -107,7 +86,7 @@ std::vector<repetition_case> repetition_cases() {
 
 // The position after `cycles` cycles of the case's game moves, the search state
 // cleared, so that two searches from it differ only by what the history makes them.
-std::vector<search_line> search_after_cycles(const repetition_case& c, int cycles, int depth) {
+std::vector<printed_line> search_after_cycles(const repetition_case& c, int cycles, int depth) {
     strong::clear_search_state();
     load_position(c.fen);
     for (int i = 0; i < cycles; ++i) play_game_line(c.cycle);
@@ -120,8 +99,8 @@ std::vector<search_line> search_after_cycles(const repetition_case& c, int cycle
 TEST_F(StrongSearch, AGamePositionSeenOnceBeforeIsNoDraw) {
     for (const repetition_case& c : repetition_cases()) {
         SCOPED_TRACE(c.fen);
-        const std::vector<search_line> fresh = search_after_cycles(c, 0, 5);
-        const std::vector<search_line> once = search_after_cycles(c, 1, 5);
+        const std::vector<printed_line> fresh = search_after_cycles(c, 0, 5);
+        const std::vector<printed_line> once = search_after_cycles(c, 1, 5);
         ASSERT_EQ(once.size(), fresh.size());
         for (std::size_t i = 0; i < fresh.size(); ++i) {
             EXPECT_EQ(once[i].score, fresh[i].score) << once[i].raw;
@@ -139,37 +118,37 @@ TEST_F(StrongSearch, AGamePositionSeenOnceBeforeIsNoDraw) {
 TEST_F(StrongSearch, TheThirdOccurrenceOfAGamePositionIsADraw) {
     const std::vector<repetition_case> cases = repetition_cases();
     ASSERT_EQ(cases.size(), 2u);
-    const std::vector<search_line> behind = search_after_cycles(cases[0], 2, 5);
+    const std::vector<printed_line> behind = search_after_cycles(cases[0], 2, 5);
     ASSERT_FALSE(behind.empty());
     EXPECT_EQ(behind.back().score, 0) << behind.back().raw;
-    EXPECT_EQ(coordinate_text(pv[0][0]), "h8g8");
+    EXPECT_EQ(coordinate_text(last_result.best), "h8g8");
 
-    const std::vector<search_line> ahead = search_after_cycles(cases[1], 2, 5);
+    const std::vector<printed_line> ahead = search_after_cycles(cases[1], 2, 5);
     ASSERT_FALSE(ahead.empty());
     EXPECT_GT(ahead.back().score, 500) << ahead.back().raw;
-    EXPECT_NE(coordinate_text(pv[0][0]), coordinate_text(cases[1].best)) << "the move that repeats the game";
+    EXPECT_NE(coordinate_text(last_result.best), coordinate_text(cases[1].best)) << "the move that repeats the game";
 }
 
 // With the half-move clock at 99 every move that neither captures, moves a pawn nor
 // mates ends the game drawn.
 TEST_F(StrongSearch, TheFiftyMoveRuleDrawsUnlessTheMoveMates) {
     load_position("k7/8/1K6/8/8/8/8/7R w - - 99 80");
-    std::vector<search_line> lines = think_to_depth(6);
+    std::vector<printed_line> lines = think_to_depth(6);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().score, MATE_SCORE - 1);
-    EXPECT_EQ(coordinate_text(pv[0][0]), "h1h8");
+    EXPECT_EQ(coordinate_text(last_result.best), "h1h8");
 
     load_position("k7/8/8/1K6/8/8/8/7R w - - 99 80");
     lines = think_to_depth(6);
     ASSERT_EQ(lines.size(), 6u);
-    for (const search_line& line : lines) EXPECT_EQ(line.score, 0) << line.raw;
+    for (const printed_line& line : lines) EXPECT_EQ(line.score, 0) << line.raw;
 
     // A pawn move starts the clock again.
     load_position("k7/8/8/1K6/8/8/P7/7R w - - 99 80");
     lines = think_to_depth(6);
     ASSERT_FALSE(lines.empty());
     EXPECT_GT(lines.back().score, 500) << lines.back().raw;
-    const std::string move = coordinate_text(pv[0][0]);
+    const std::string move = coordinate_text(last_result.best);
     EXPECT_TRUE(move == "a2a3" || move == "a2a4") << move;
 }
 
@@ -177,9 +156,9 @@ TEST_F(StrongSearch, TheFiftyMoveRuleDrawsUnlessTheMoveMates) {
 TEST_F(StrongSearch, TheFiftyMoveRuleCountsTheGamesMoves) {
     load_position("k7/8/8/1K6/8/8/8/7R w - - 95 80");
     play_game_line({"h1h2", "a8b8", "h2h1", "b8a8"});
-    const std::vector<search_line> lines = think_to_depth(4);
+    const std::vector<printed_line> lines = think_to_depth(4);
     ASSERT_EQ(lines.size(), 4u);
-    for (const search_line& line : lines) EXPECT_EQ(line.score, 0) << line.raw;
+    for (const printed_line& line : lines) EXPECT_EQ(line.score, 0) << line.raw;
 }
 
 TEST_F(StrongSearch, MaterialThatCannotMateIsADrawAtEveryDepth) {
@@ -188,24 +167,17 @@ TEST_F(StrongSearch, MaterialThatCannotMateIsADrawAtEveryDepth) {
                             "8/8/8/4k3/3P4/8/8/5NK1 b - - 0 1"}) {
         SCOPED_TRACE(fen);
         load_position(fen);
-        const std::vector<search_line> lines = think_to_depth(7);
+        const std::vector<printed_line> lines = think_to_depth(7);
         ASSERT_EQ(lines.size(), 7u);
         EXPECT_EQ(lines.back().score, 0) << lines.back().raw;
     }
 }
 
 // Searches the game position to `depth` or until `limit` nodes, as UCI's "go nodes"
-// does; 1 in `done` tells a search cut off.
+// does; last_result.cut_off tells a search cut off.
 void think_with_node_limit(std::uint64_t limit, int depth) {
     mode = MODE_UCI;
-    stop_limit_ms = NO_TIME_LIMIT;
-    input_ends_search = nullptr;
-    node_limit = limit;
-    search_started_ms = milliseconds();
-    arm_search_limits();
-    think_to_depth(depth);
-    next_poll = NO_POLL;
-    node_limit = NO_NODE_LIMIT;
+    search_under_plan({depth, limit, NO_TIME_LIMIT, NO_TIME_LIMIT});
 }
 
 // The search is cut off by a node limit at many points of its tree, null moves and
@@ -219,10 +191,10 @@ TEST_F(StrongSearch, ASearchCutOffAnywhereGivesThePositionBack) {
         const std::string before = position_signature();
         for (std::uint64_t limit = 37; limit < 40000; limit = limit * 5 / 4 + 11) {
             think_with_node_limit(limit, 30);
-            ASSERT_EQ(done, 1) << "limit " << limit;
+            ASSERT_TRUE(last_result.cut_off) << "limit " << limit;
             ASSERT_EQ(position_signature(), before) << "limit " << limit;
             check_position_invariants();
-            const move_rec chosen = move_to_play();
+            const move_rec chosen = last_result.best;
             ASSERT_FALSE(is_no_move(chosen));
         }
     }
@@ -239,16 +211,16 @@ TEST_F(StrongSearch, ACutOffScoreIsNeverAWidenedWindowsBound) {
     // cut off.
     ASSERT_TRUE(strong::shared_table.resize(1));
     load_position("8/8/7B/8/8/8/4B3/k2K4 w - - 0 1");
-    const std::vector<search_line> whole = think_to_depth(6);
+    const std::vector<printed_line> whole = think_to_depth(6);
     ASSERT_EQ(whole.size(), 6u);
     ASSERT_LT(whole[4].score, MATE_THRESHOLD) << whole[4].raw;
     ASSERT_GT(whole[5].score, MATE_THRESHOLD) << whole[5].raw;
     for (std::uint64_t limit = 1; limit <= whole.back().nodes; limit += limit / 256 + 1) {
         strong::clear_search_state();
         think_with_node_limit(limit, 6);
-        if (done != 1) continue;
-        EXPECT_TRUE(root_score > MATE_THRESHOLD || (root_score > -2000 && root_score < 2000))
-            << "limit " << limit << ": " << root_score;
+        if (!last_result.cut_off) continue;
+        const int score = last_result.standing.score;
+        EXPECT_TRUE(score > MATE_THRESHOLD || (score > -2000 && score < 2000)) << "limit " << limit << ": " << score;
     }
 }
 

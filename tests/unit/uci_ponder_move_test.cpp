@@ -3,10 +3,13 @@
 // best move does: the table's move in the position after it, or the move after it in
 // a line reported earlier that passed through this position; nothing that is not
 // legal there.
+#include "frontend/common/time_plan.h"
 #include "frontend/uci/uci.h"
 #include "search_support.h"
 #include "strong/search_thread.h"
+#include "strong/strong_style.h"
 #include "strong/threads.h"
+#include "styles/styles.h"
 
 namespace {
 
@@ -16,16 +19,18 @@ move_rec generated(const std::string& text) {
     return move;
 }
 
-// Row 0 as a search cut off after a new best move leaves it: that move alone, while
-// the last depth's best line begins with another move.
+// The result of a search cut off after a new best move: that move alone stands,
+// while the last depth's best line begins with another move.
 void cut_off_after(const move_rec& best, const move_rec& other) {
-    clear_pv();
-    pv[0][0] = best;
-    pv_length[0] = 1;
-    pv_lines[0] = pv_line{};
-    pv_lines[0].moves[0] = other;
-    pv_lines[0].length = 1;
-    pv_line_count = 1;
+    last_result.clear();
+    last_result.standing.moves[0] = best;
+    last_result.standing.length = 1;
+    last_result.best = best;
+    last_result.lines[0] = search_line{};
+    last_result.lines[0].moves[0] = other;
+    last_result.lines[0].length = 1;
+    last_result.line_count = 1;
+    last_result.cut_off = true;
 }
 
 // Keeps `move` as the Strong table's move of the game's position.
@@ -42,7 +47,8 @@ void store_reply(const move_rec& best, const std::string& reply) {
 
 // The Strong style with an empty table of its own.
 void empty_strong_table() {
-    style = search_style::strong;
+    register_styles();
+    set_current_style(strong::strong_style());
     ASSERT_TRUE(strong::shared_table.resize(16));
     strong::clear_search_state();
 }
@@ -78,15 +84,17 @@ TEST(UciPonderMove, AnEarlierLineThroughThisPositionGivesTheReply) {
     ply = 0;
     forget_reported_lines();
     const char* line_moves[] = {"e2e4", "e7e5", "g1f3", "b8c6"};
-    pv_line line{};
+    static search_result reported;
+    search_line& line = reported.lines[0];
+    line = search_line{};
     for (const char* text : line_moves) {
         line.moves[line.length] = generated(text);
         ASSERT_TRUE(make_move(line.moves[line.length++]));
     }
     for (int i = 0; i < line.length; ++i) take_back();
-    pv_lines[0] = line;
-    pv_line_count = 1;
-    capture_stdout([] { report_depth(4, 1); });
+    reported.line_count = 1;
+    reported.depth = 4;
+    capture_stdout([] { report_depth(reported, 1); });
 
     play_game_move("e2e4");
     play_game_move("e7e5");

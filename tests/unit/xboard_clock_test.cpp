@@ -140,8 +140,10 @@ TEST_F(XboardClock, StSdAndNoControl) {
     EXPECT_EQ(request.time[WHITE].value_or(0), 60000);
     ASSERT_TRUE(command(sd_command, "sd 0"));
     EXPECT_EQ(clock_request(true).depth.value_or(0), 1);
+    // Up to the longest line a style reports; the plan holds it to the style's deepest.
     ASSERT_TRUE(command(sd_command, "sd 99999999999"));
-    EXPECT_EQ(clock_request(true).depth.value_or(0), MAX_PLY);
+    EXPECT_EQ(clock_request(true).depth.value_or(0), MAX_LINE_PLIES);
+    EXPECT_EQ(plan_search(clock_request(true), WHITE).depth, MAX_PLY);
     reset_clock_for_new_game();
     EXPECT_FALSE(clock_request(true).depth);
     for (const std::string bad : {"sd", "sd x", "sd 3.5"}) EXPECT_FALSE(command(sd_command, bad));

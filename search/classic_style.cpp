@@ -1,0 +1,147 @@
+#include "search/classic_style.h"
+
+#include <algorithm>
+
+#include "search/search.h"
+
+namespace {
+
+// When the interface gives no "movestogo": the moves the rest of the game is budgeted
+// for.
+constexpr std::int64_t SUDDEN_DEATH_MOVES = 50;
+
+// Row 0 of the principal-variation table, or a reported line, as a search line.
+void copy_line(const pv_line& from, search_line& to) {
+    to.score = from.score;
+    to.length = from.length;
+    std::copy(from.moves, from.moves + MAX_PLY, to.moves);
+}
+
+class classic final : public engine_style {
+public:
+    const char* name() const override { return "Classic"; }
+    int deepest_depth() const override { return MAX_PLY; }
+
+    void think(search_request& request, search_result& result) override {
+        running_request = &request;
+        running_result = &result;
+        result.clear();
+        multi_pv = std::clamp(request.lines, 1, MAX_MULTI_PV);
+        wanted_mate_moves = request.mate;
+        allowed_root_move_count = 0;
+        for (int k = 0; k < request.search_move_count && k < MAX_ALLOWED_ROOT_MOVES; ++k)
+            allowed_root_moves[allowed_root_move_count++] = request.search_moves[k];
+        max_depth = request.plan.depth;
+        if (request.whole_second_clock) {
+            max_time = static_cast<std::int32_t>(request.whole_seconds);
+            deepen(after_depth);
+        } else {
+            max_time = 1 << 25;  // the whole-second clock is the version-1 xboard loop's; this search polls
+            node_limit = request.plan.nodes;
+            stop_limit_ms = request.plan.stop_limit;
+            input_ends_search = input_ends;
+            search_started_ms = request.started_ms;
+            arm_search_limits(request.first_poll);
+            deepen(after_depth);
+            next_poll = NO_POLL;
+        }
+        fill_lines(result);
+        copy_line(pv_line_from_row(root_score), result.standing);
+        result.cut_off = done != 0;
+        result.best = move_to_play();
+        wanted_mate_moves = 0;
+        allowed_root_move_count = 0;
+        running_request = nullptr;
+        running_result = nullptr;
+    }
+
+    int iterate(int depth, int, search_result& result) override {
+        if (depth == 1) clear_pv();
+        follow_pv = 1;
+        const int score = NegaMax(depth, -ROOT_BOUND, ROOT_BOUND);
+        copy_line(pv_line_from_row(score), result.lines[0]);
+        result.line_count = 1;
+        result.standing = result.lines[0];
+        result.best = pv[0][0];
+        result.depth = depth;
+        result.nodes = nodes;
+        return score;
+    }
+
+    std::uint64_t nodes_searched() const override { return nodes; }
+    move_rec best_so_far() const override { return pv[0][0]; }
+
+    bool resize_table(int megabytes) override { return resize_hash_table(megabytes); }
+    void clear(int megabytes) override {
+        if (hash_table_megabytes() != megabytes) resize_hash_table(megabytes);
+        clear_hash_table();
+    }
+    std::size_t table_bytes(int) override { return hash_table_bytes(); }
+    void touch_table(std::size_t from, std::size_t to) override { touch_hash_table(from, to); }
+    int table_full_permille() const override { return hash_full_permille(); }
+    // The Classic table keeps no move.
+    move_rec table_move() const override { return move_rec{}; }
+
+    clock_limits plan_clock(const clock_situation& clock) const override {
+        const std::int64_t moves = clock.moves_to_go > 0 ? clock.moves_to_go : SUDDEN_DEATH_MOVES;
+        // The way this move and the next few take to the interface is kept aside;
+        // of the rest, an even share for the moves planned, and half the increment
+        // (the other half builds a reserve).
+        const std::int64_t reserve = clock.overhead * (std::min<std::int64_t>(moves, 10) + 1);
+        const std::int64_t usable = std::max<std::int64_t>(clock.left - reserve, 0);
+        const std::int64_t share = usable / moves + clock.increment / 2;
+        // Never more than half of the rest, whatever the increment promises (it
+        // arrives only after the move), nor the last move before the clock is
+        // refilled.
+        const std::int64_t ceiling = usable / 2;
+        // Each depth takes some five times the one before: none is begun past two
+        // fifths of the share, so that on average a move takes about the share. One
+        // under way may run on to three shares.
+        const std::int64_t stop = std::min(share * 3, ceiling);
+        return {std::min(share * 2 / 5, stop), stop, false};
+    }
+
+    // One thread, whatever is asked.
+    bool set_threads(int count) override { return count <= 1; }
+    int max_threads() const override { return 1; }
+
+private:
+    static search_request* running_request;
+    static search_result* running_result;
+
+    static void fill_lines(search_result& result) {
+        for (int k = 0; k < pv_line_count; ++k) copy_line(pv_lines[k], result.lines[k]);
+        result.line_count = pv_line_count;
+        result.selective_depth = selective_depth;
+        result.nodes = nodes;
+    }
+
+    // The front end's poll, after which its time limit (a prediction come true moves
+    // it) is the one the clock test reads.
+    static bool input_ends() {
+        const bool ends = running_request->poll_input != nullptr && running_request->poll_input();
+        stop_limit_ms = running_request->plan.stop_limit;
+        return ends;
+    }
+
+    static bool after_depth(int depth, int) {
+        search_result& result = *running_result;
+        fill_lines(result);
+        result.standing = result.lines[0];
+        result.depth = depth;
+        const bool go_on = running_request->after_depth == nullptr || running_request->after_depth(result);
+        // The Classic plan is fixed: no depth is begun past its start limit.
+        const std::int64_t elapsed = milliseconds() - running_request->started_ms;
+        return go_on && elapsed < running_request->plan.start_limit;
+    }
+};
+
+search_request* classic::running_request = nullptr;
+search_result* classic::running_result = nullptr;
+
+}  // namespace
+
+engine_style& classic_style() {
+    static classic style;
+    return style;
+}

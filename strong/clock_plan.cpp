@@ -1,0 +1,39 @@
+#include "strong/clock_plan.h"
+
+#include <algorithm>
+
+namespace strong {
+
+clock_limits plan_clock(const clock_situation& clock) {
+    const std::int64_t moves =
+        clock.moves_to_go > 0 ? std::min(clock.moves_to_go, SUDDEN_DEATH_MOVES) : SUDDEN_DEATH_MOVES;
+    const std::int64_t reserve = clock.overhead * (std::min<std::int64_t>(moves, 10) + 1);
+    const std::int64_t usable = std::max<std::int64_t>(clock.left - reserve, 0);
+    const std::int64_t share = usable / moves + clock.increment * 3 / 4;
+    // Never past a third of what is left, nor five shares; of that, the whole move
+    // when a depth runs on.
+    const std::int64_t stop = std::min(share * 5, usable / 3);
+    return {std::min(share, stop), stop, true};
+}
+
+bool clock_judgement::another_depth(const search_plan& plan, std::int64_t elapsed, int score, const move_rec& best) {
+    if (!plan.adaptive || plan.start_limit == NO_TIME_LIMIT) return elapsed < plan.start_limit;
+    if (any_ && same_move(best_, best)) ++steady_depths_;
+    else steady_depths_ = 0;
+    const int fall = any_ ? score_ - score : 0;
+    best_ = best;
+    score_ = score;
+    any_ = true;
+    // In percent of the base: from 150 for a move that has just become the best down
+    // to 55 for one that has held six depths; a fall of the score adds up to as much
+    // again (a fall of a pawn and a half or more).
+    const int steadiness = std::max(55, 150 - 16 * steady_depths_);
+    const int falling = 100 + std::clamp(fall, 0, 150) * 2 / 3;
+    // The next depth takes about as long as all before it: begin it only with a
+    // quarter of the budget still in hand, so that on average a move takes about the
+    // budget.
+    const std::int64_t budget = plan.start_limit * steadiness / 100 * falling / 100;
+    return elapsed < budget * 3 / 4;
+}
+
+}  // namespace strong
