@@ -21,7 +21,6 @@
 //   strong_style.cpp    the style behind the interface every style offers (search/style.h)
 //   table.h             the transposition table the threads share
 //   table_audit.h       a count of the table's false hits, in a build made to measure them
-//   wdl_model.h         the win, draw and loss a score foretells, fitted to the games' results
 //   tuning/             rookery-tune, which fits the weights to the results of games
 #pragma once
 

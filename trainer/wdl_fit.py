@@ -27,7 +27,7 @@ size the file has when the script starts are read. The last tenth of the records
 of the fit and scored apart.
 
 Usage: /usr/bin/python3 trainer/wdl_fit.py [--degree N] [--cpp FILE] FILE.rkp ...
-With --cpp, the fitted constants are printed as the C++ table of strong/wdl_model.cpp.
+With --cpp, the fitted constants are printed as the C++ table of frontend/common/win_draw_loss.cpp.
 """
 import argparse
 import os

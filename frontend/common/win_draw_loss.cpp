@@ -1,4 +1,4 @@
-// The model of strong/wdl_model.h. With s the score and x = 2 m / 78 - 1 for the
+// The model of win_draw_loss.h. With s the score and x = 2 m / 78 - 1 for the
 // material m (x = -1 with bare kings, 1 at the start):
 //     win  = sigmoid(( s - a(x)) / b(x))
 //     loss = sigmoid((-s - a(x)) / b(x))
@@ -8,15 +8,13 @@
 // draw's share is never negative. With less material a score needs to be larger to
 // win, and it wins more surely once it is: a pawn up in a rook ending is often
 // drawn, two pawns up rarely.
-#include "strong/wdl_model.h"
+#include "frontend/common/win_draw_loss.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "search/search.h"
-
-namespace strong {
 
 namespace {
 
@@ -86,5 +84,3 @@ wdl_chances wdl_permille(int score, int material) {
     if (win + loss > 1000) (win > loss ? win : loss) -= win + loss - 1000;
     return {win, 1000 - win - loss, loss};
 }
-
-}  // namespace strong

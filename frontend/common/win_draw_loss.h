@@ -1,11 +1,10 @@
 // The chances of a score: the win, draw and loss a search's score and the material
 // on the board foretell, as fitted to the results of the Strong style's own games
-// (trainer/wdl_fit.py). The interfaces show them beside the score (UCI_ShowWDL).
+// (trainer/wdl_fit.py). The interfaces show them beside the score (UCI_ShowWDL), for
+// either style: the Classic style's scores are centipawns too, of material alone.
 #pragma once
 
 #include "position/position.h"
-
-namespace strong {
 
 // Per mille, from the side to move's view; the three always sum to 1000.
 struct wdl_chances {
@@ -22,5 +21,3 @@ int wdl_material(const position& pos);
 // beyond MATE_THRESHOLD is a certain win or loss) with `material` on the board
 // (clamped to 0..78). A score and its negation give the win and the loss swapped.
 wdl_chances wdl_permille(int score, int material);
-
-}  // namespace strong

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "support/engine_state.h"
-#include "strong/wdl_model.h"
+#include "frontend/common/win_draw_loss.h"
 
 namespace {
 
@@ -14,46 +14,46 @@ constexpr int SCORES[] = {-MATE_THRESHOLD, -32000, -3000, -1000, -400, -150, -50
 
 }  // namespace
 
-TEST(WdlModel, SharesAreWholeAndMirrorWithTheScore) {
+TEST(WinDrawLoss, SharesAreWholeAndMirrorWithTheScore) {
     for (const int material : MATERIALS) {
         for (const int score : SCORES) {
             SCOPED_TRACE(testing::Message() << "score " << score << ", material " << material);
-            const auto chances = strong::wdl_permille(score, material);
+            const auto chances = wdl_permille(score, material);
             EXPECT_EQ(chances.win + chances.draw + chances.loss, 1000);
             EXPECT_GE(chances.win, 0);
             EXPECT_GE(chances.draw, 0);
             EXPECT_GE(chances.loss, 0);
-            const auto negated = strong::wdl_permille(-score, material);
+            const auto negated = wdl_permille(-score, material);
             EXPECT_EQ(negated.win, chances.loss);
             EXPECT_EQ(negated.draw, chances.draw);
             EXPECT_EQ(negated.loss, chances.win);
         }
-        const auto level = strong::wdl_permille(0, material);
+        const auto level = wdl_permille(0, material);
         EXPECT_EQ(level.win, level.loss) << "material " << material;
     }
 }
 
 // Every centipawn from a lost to a won position: the win never falls and the loss
 // never rises, and over the whole range they go from nothing to certainty.
-TEST(WdlModel, WinRisesWithTheScore) {
+TEST(WinDrawLoss, WinRisesWithTheScore) {
     for (const int material : MATERIALS) {
         SCOPED_TRACE(testing::Message() << "material " << material);
-        auto previous = strong::wdl_permille(-3000, material);
+        auto previous = wdl_permille(-3000, material);
         EXPECT_EQ(previous.win, 0);
         EXPECT_GE(previous.loss, 995);
         for (int score = -2999; score <= 3000; ++score) {
-            const auto chances = strong::wdl_permille(score, material);
+            const auto chances = wdl_permille(score, material);
             ASSERT_GE(chances.win, previous.win) << "score " << score;
             ASSERT_LE(chances.loss, previous.loss) << "score " << score;
             previous = chances;
         }
         EXPECT_GE(previous.win, 995);
         EXPECT_EQ(previous.loss, 0);
-        EXPECT_GT(strong::wdl_permille(200, material).win, strong::wdl_permille(100, material).win);
+        EXPECT_GT(wdl_permille(200, material).win, wdl_permille(100, material).win);
     }
 }
 
-TEST(WdlModel, MateScoresAreCertain) {
+TEST(WinDrawLoss, MateScoresAreCertain) {
     const struct {
         int score;
         int win;
@@ -70,7 +70,7 @@ TEST(WdlModel, MateScoresAreCertain) {
     };
     for (const auto& c : cases) {
         for (const int material : {0, 9, 78}) {
-            const auto chances = strong::wdl_permille(c.score, material);
+            const auto chances = wdl_permille(c.score, material);
             EXPECT_EQ(chances.win, c.win) << "score " << c.score << ", material " << material;
             EXPECT_EQ(chances.draw, 0) << "score " << c.score << ", material " << material;
             EXPECT_EQ(chances.loss, c.loss) << "score " << c.score << ", material " << material;
@@ -81,26 +81,26 @@ TEST(WdlModel, MateScoresAreCertain) {
 // What the games taught: the same lead decides more with the pieces on than in a
 // bare ending, where a small lead mostly draws; material past the start's, or
 // below none, counts as at the ends.
-TEST(WdlModel, MaterialShapesTheChances) {
-    const auto opening = strong::wdl_permille(100, 78);
-    const auto ending = strong::wdl_permille(100, 8);
+TEST(WinDrawLoss, MaterialShapesTheChances) {
+    const auto opening = wdl_permille(100, 78);
+    const auto ending = wdl_permille(100, 8);
     EXPECT_GT(opening.win, ending.win);
     EXPECT_GT(ending.draw, opening.draw);
     EXPECT_GT(ending.draw, 500) << "a pawn up with a few pawns and a piece left mostly draws";
-    EXPECT_GT(strong::wdl_permille(0, 4).draw, strong::wdl_permille(0, 78).draw);
+    EXPECT_GT(wdl_permille(0, 4).draw, wdl_permille(0, 78).draw);
     for (const int score : SCORES) {
-        const auto past_start = strong::wdl_permille(score, 270);
-        const auto at_start = strong::wdl_permille(score, 78);
+        const auto past_start = wdl_permille(score, 270);
+        const auto at_start = wdl_permille(score, 78);
         EXPECT_EQ(past_start.win, at_start.win);
         EXPECT_EQ(past_start.loss, at_start.loss);
-        const auto below_none = strong::wdl_permille(score, -5);
-        const auto none = strong::wdl_permille(score, 0);
+        const auto below_none = wdl_permille(score, -5);
+        const auto none = wdl_permille(score, 0);
         EXPECT_EQ(below_none.win, none.win);
         EXPECT_EQ(below_none.loss, none.loss);
     }
 }
 
-TEST(WdlModel, MaterialCountsBothSides) {
+TEST(WinDrawLoss, MaterialCountsBothSides) {
     const struct {
         const char* fen;
         int material;
@@ -115,6 +115,6 @@ TEST(WdlModel, MaterialCountsBothSides) {
     };
     for (const auto& c : cases) {
         load_position(c.fen);
-        EXPECT_EQ(strong::wdl_material(game), c.material) << c.fen;
+        EXPECT_EQ(wdl_material(game), c.material) << c.fen;
     }
 }
