@@ -11,6 +11,7 @@ void search_thread::prepare(const position& game_position, const move_rec* only,
     allowed = only;
     allowed_count = only == nullptr ? 0 : count;
     pos.ply = 0;
+    accumulators.reset(pos);
     first_move[0] = 0;
     pv_length[0] = 0;
     pv[0][0] = move_rec{};

@@ -55,6 +55,7 @@ int search_thread::quiescence(int alpha, int beta) {
             if (evaluatePiece(pos.board[move.from]->type) > victim && exchange_value(pos, move) < 0) continue;
         }
         if (!make_move(pos, move)) continue;
+        accumulators.after_make(pos);
         ++legal;
         const int value = -quiescence(-beta, -alpha);
         take_back(pos);

@@ -37,6 +37,7 @@ null_move_state make_null_move(search_thread& thread) {
     // node has generated its own yet.
     thread.first_move[pos.ply + 1] = thread.first_move[pos.ply];
     ++pos.ply;
+    thread.accumulators.after_null_move(pos);
     thread.advance_line_clock(true);
     return state;
 }
@@ -182,6 +183,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             exchange_value(pos, move) < (quiet ? -QUIET_LOSS_MARGIN * depth : -CAPTURE_LOSS_MARGIN * depth))
             continue;
         if (!make_move(pos, move)) continue;
+        accumulators.after_make(pos);
         ++legal;
         advance_line_clock(false);
         const bool gives_check = side_to_move_in_check(pos);

@@ -11,6 +11,9 @@
 
 #include "search/search.h"
 #include "search/style.h"
+#include "strong/network/accumulator_stack.h"
+#include "strong/network/evaluation_choice.h"
+#include "strong/network/network_evaluation.h"
 #include "strong/strong.h"
 #include "strong/table.h"
 
@@ -20,6 +23,7 @@ namespace strong {
 // generated only at plies 0 .. MAX_LINE - 2.
 constexpr int MAX_LINE = 128;
 static_assert(MAX_LINE == MAX_LINE_PLIES, "a reported line holds a whole line of the search");
+static_assert(ACCUMULATOR_PLIES == MAX_LINE, "one accumulator per ply of the line");
 // The deepest iteration of the deepening.
 constexpr int MAX_DEPTH = MAX_LINE - 1;
 
@@ -88,6 +92,9 @@ struct search_thread {
 
     pawn_cache pawns;
     score_cache scores;
+    // The network's accumulators along the line: told of every move and null move
+    // the searches make (take backs need nothing), read when the network evaluates.
+    accumulator_stack accumulators;
 
     // ---- Counts. nodes is written by this thread alone; the main thread reads every
     // thread's for the totals the search reports and its node limit.
@@ -170,7 +177,10 @@ struct search_thread {
         for (int j = p + 1; j < pv_length[p + 1]; ++j) pv[p][j] = pv[p + 1][j];
         pv_length[p] = pv_length[p + 1];
     }
-    int evaluate() { return strong::evaluate(pos, pawns, scores); }
+    int evaluate() {
+        if (evaluation_in_use == evaluation_kind::network) return network_evaluate(pos, accumulators, scores);
+        return strong::evaluate(pos, pawns, scores);
+    }
 
     // ---- Ordering (move_order.cpp).
     void order_moves(std::uint16_t table_move, bool captures_only);

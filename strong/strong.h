@@ -21,6 +21,7 @@
 //   strong_style.cpp    the style behind the interface every style offers (search/style.h)
 //   table.h             the transposition table the threads share
 //   table_audit.h       a count of the table's false hits, in a build made to measure them
+//   network/            the network evaluation: its file, weights, accumulators and output
 //   tuning/             rookery-tune, which fits the weights to the results of games
 #pragma once
 

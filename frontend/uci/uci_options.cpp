@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "frontend/common/engine_settings.h"
+#include "frontend/common/evaluation_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/uci/uci.h"
@@ -123,7 +124,32 @@ void list_options() {
         }
         write_line(line);
     }
+    // The Strong style's evaluation and its network's file.
+    write_line(std::string("option name EvalFile type string default ") + DEFAULT_EVAL_FILE);
+    write_line(std::string("option name Evaluation type combo default ") + evaluation_shown() +
+               " var Fitted var Network");
 }
+
+namespace {
+
+// The string and the combo of the Strong style's evaluation; false for another name.
+bool set_evaluation_option(const std::string& name, const std::string& value) {
+    if (lower_case(name) == "evalfile") {
+        std::string message;
+        load_eval_file(value, message);
+        write_line("info string " + message);
+        return true;
+    }
+    if (lower_case(name) == "evaluation") {
+        if (!choose_evaluation(value))
+            write_line("info string option Evaluation: \"" + shown(value, 40) +
+                       "\" is not one of its choices, the option is unchanged");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void set_option(const std::vector<std::string>& words) {
     // "setoption name N [value V]": the name and the value may hold blanks.
@@ -139,6 +165,7 @@ void set_option(const std::vector<std::string>& words) {
         std::string& part = has_value ? value : name;
         part += (part.empty() ? "" : " ") + words[i];
     }
+    if (set_evaluation_option(name, value)) return;
     for (const uci_option& option : OPTIONS) {
         if (lower_case(name) != lower_case(option.name)) continue;
         std::string why;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/common/engine_settings.h"
+#include "frontend/common/evaluation_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/xboard/protocol2.h"
@@ -55,6 +56,13 @@ void announce_features() {
     write_line("feature option=\"Move Overhead -spin " + std::to_string(move_overhead_ms) + " " +
                std::to_string(MIN_MOVE_OVERHEAD_MS) + " " + std::to_string(MAX_MOVE_OVERHEAD_MS) + "\"");
     write_line("feature option=\"Clear Hash -button\"");
+    const std::string evaluation = evaluation_shown();
+    write_line(std::string("feature option=\"Evaluation -combo ") + (evaluation == "Fitted" ? "*" : "") +
+               "Fitted /// " + (evaluation == "Network" ? "*" : "") + "Network\"");
+    // A double quote in the file's name would end the feature's value.
+    std::string file = eval_file_shown();
+    std::replace(file.begin(), file.end(), '"', '\'');
+    write_line("feature option=\"EvalFile -file " + file + "\"");
     write_line("feature done=1");
 }
 
@@ -66,6 +74,12 @@ void option_command(const std::string& command) {
     if (name == "Style") set_style(value, command);
     else if (name == "Move Overhead") set_move_overhead(value, command);
     else if (name == "Clear Hash") empty_table();
+    else if (name == "Evaluation") {
+        if (!choose_evaluation(value)) write_line("Error (bad option value): " + shown(command, 60));
+    } else if (name == "EvalFile") {
+        std::string message;
+        if (!load_eval_file(value, message)) write_line("telluser " + message);
+    }
     else write_line("Error (unknown option): " + shown(command, 60));
 }
 

@@ -68,12 +68,14 @@ public:
                 // The options the engine has, in any case, or a name of no option; the
                 // table's size kept small, so that the run stays quick.
                 static const std::vector<std::string> names = {"MultiPV", "multipv", "Threads", "Ponder", "PONDER",
-                                                               "Move Overhead", "Style", "Clear Hash", "Hash"};
+                                                               "Move Overhead", "Style", "Clear Hash", "Hash",
+                                                               "EvalFile", "Evaluation"};
                 if (below(2) == 0) return "setoption name " + bytes(below(8)) + " value " + value() + "\n";
                 const std::string& name = pick(names);
                 const std::string setting =
                     name == "Hash" ? pick(std::vector<std::string>{"0", "1", "16", "-5", "x", ""})
-                    : below(3) == 0 ? pick(std::vector<std::string>{"true", "false", "Strong", "classic", "TRUE"})
+                    : below(3) == 0 ? pick(std::vector<std::string>{"true", "false", "Strong", "classic", "TRUE", "Network",
+                                                                    "fitted", "<default>"})
                                     : value();
                 return "setoption name " + name + (below(4) == 0 ? "" : " value " + setting) + "\n";
             }

@@ -20,6 +20,8 @@ inline const std::vector<std::string> UCI_OPTIONS = {
     "option name Move Overhead type spin default 10 min 0 max 5000",
     "option name UCI_ShowWDL type check default false",
     "option name Style type combo default Classic var Classic var Strong",
+    "option name EvalFile type string default <default>",
+    "option name Evaluation type combo default Fitted var Fitted var Network",
 };
 
 // The answer to "uci": the engine's name and author, its options, "uciok".
@@ -110,7 +112,7 @@ inline long long info_value(const std::string& line, const std::string& name) {
 // Whether a line is one a GUI accepts from a UCI engine.
 inline bool is_uci_line(const std::string& line) {
     static const std::regex pattern(
-        R"((id (name|author) .+)|uciok|readyok|(option name .+ type (spin|check|button|combo)( .+)?)|)"
+        R"((id (name|author) .+)|uciok|readyok|(option name .+ type (spin|check|button|combo|string)( .+)?)|)"
         R"((bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?))|(info string .*)|)"
         R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|time) \d+| score (cp|mate) -?\d+( lowerbound| upperbound)?( wdl \d+ \d+ \d+)?)+)"
         R"(( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?))");

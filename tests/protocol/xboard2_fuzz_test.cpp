@@ -65,7 +65,8 @@ public:
                 return "memory " + pick(std::vector<std::string>{"1", "8", "x", "-3", "", "0"}) + "\n";
             case 5:
                 return "option " + pick(std::vector<std::string>{"Style", "Hash", "", "Style=", "Style=strong",
-                                                                 "Style=Classic", bytes(6)}) +
+                                                                 "Style=Classic", "Evaluation=Network", "EvalFile",
+                                                                 "EvalFile=<default>", bytes(6)}) +
                        (below(2) == 0 ? "=" + bytes(below(6)) : "") + "\n";
             case 6:
             case 7:

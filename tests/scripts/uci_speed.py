@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Nodes per second of UCI engines on the same positions (a benchmark, not a test).
 
-    uci_speed.py [--movetime MS] [--fens FILE] "NAME=COMMAND ..." [...]
+    uci_speed.py [--movetime MS] [--fens FILE] [--setoption NAME:OPTION=VALUE ...] "NAME=COMMAND ..." [...]
 
 Each engine searches each position for MS milliseconds (default 5000) with Hash 16
 and one thread, from a fresh "ucinewgame"; the nodes per second of its last "info"
 line with nps are read. Prints, for each engine, the figure on every position and
-the mean. Pin the run with taskset to compare engines on one core. The default
-positions are the 14 of rookery's engine bench.
+the mean. --setoption sends the engine NAME an option after Hash and Threads, so
+that one binary under two names compares its options ("--setoption
+network:Evaluation=Network fitted=CMD network=CMD"). Pin the run with taskset to
+compare engines on one core. The default positions are the 14 of rookery's engine
+bench.
 """
 import argparse
 import os
@@ -27,7 +30,7 @@ def bench_fens():
         return FEN.findall(source.read())
 
 
-def search(command, fen, movetime):
+def search(command, fen, movetime, options):
     engine = subprocess.Popen(shlex.split(command), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True, bufsize=1)
 
@@ -46,6 +49,8 @@ def search(command, fen, movetime):
         pass
     send("setoption name Hash value 16")
     send("setoption name Threads value 1")
+    for option, value in options:
+        send("setoption name %s value %s" % (option, value))
     send("ucinewgame")
     send("isready")
     for _ in wait_for("readyok"):
@@ -68,15 +73,21 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--movetime", type=int, default=5000)
     parser.add_argument("--fens")
+    parser.add_argument("--setoption", action="append", default=[], help="NAME:OPTION=VALUE")
     parser.add_argument("engines", nargs="+", help="NAME=COMMAND")
     arguments = parser.parse_args()
     fens = bench_fens()
     if arguments.fens:
         with open(arguments.fens) as lines:
             fens = [line.strip() for line in lines if line.strip()]
+    options = {}
+    for setting in arguments.setoption:
+        engine, _, assignment = setting.partition(":")
+        option, _, value = assignment.partition("=")
+        options.setdefault(engine, []).append((option, value))
     for entry in arguments.engines:
         name, _, command = entry.partition("=")
-        figures = [search(command, fen, arguments.movetime) for fen in fens]
+        figures = [search(command, fen, arguments.movetime, options.get(name, [])) for fen in fens]
         known = [figure for figure in figures if figure is not None]
         mean = sum(known) // len(known) if known else 0
         print("%-12s mean %9d nps   %s" % (name, mean, " ".join(str(figure) for figure in figures)))
