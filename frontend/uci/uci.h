@@ -31,9 +31,12 @@ bool set_uci_position(const std::vector<std::string>& words, std::string& why);
 extern bool ponder_option;
 // The MultiPV option: the lines each depth reports, 1 .. MAX_MULTI_PV.
 extern int multi_pv_option;
+// The UCI_ShowWDL option: every info line with a score gives the chances it
+// foretells, "wdl W D L" (frontend/common/win_draw_loss.h).
+extern bool show_wdl_option;
 
 // The "option name ..." lines of the handshake: Hash, Clear Hash, Threads, MultiPV,
-// Ponder, Move Overhead, Style.
+// Ponder, Move Overhead, UCI_ShowWDL, Style.
 void list_options();
 // "setoption name N [value V]", the name in any case: sets the option (a number out
 // of range is clamped), or says in one "info string" line why not (no such option, a
@@ -57,14 +60,18 @@ void uci_go(const go_request& request);
 // before the time while it probes endgame tables.
 std::string counts_text(const search_result& result, std::int64_t elapsed);
 // The "info depth ..." lines of a completed depth, one for each of the result's lines
-// (with "multipv K" when there are several): depth, seldepth, score, counts, hashfull
-// and the line, whole as far as it is legal.
+// (with "multipv K" when there are several): depth, seldepth, score (and its chances
+// under UCI_ShowWDL), counts, hashfull and the line, whole as far as it is legal.
 void report_depth(const search_result& result, std::int64_t elapsed);
 // For a search cut off inside `depth`: when the move it plays (the first of the
 // result's standing line, a lower bound) is not the first move of the last depth's
 // best line, that move's line as far as it was searched, "score ... lowerbound", so
 // that the interface's last line begins with the move played.
 void report_cut_line(const search_result& result, int depth, std::int64_t elapsed);
+// The one line of a search of a finished game: "info depth 0 score mate 0" when the
+// side to move is mated, "score cp 0" when stalemated, with the chances of the result
+// under UCI_ShowWDL, and hashfull.
+void report_finished_game(bool mated);
 // " ponder e7e5": the reply the search expects to `best`, the move it plays: the
 // second move of its line; when the line stops at its first move, the table's move in
 // the position after it, or the move after it in an earlier line that passed through

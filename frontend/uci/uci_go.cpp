@@ -131,7 +131,7 @@ void search_and_answer(const go_request& request) {
     }
     refresh_root_moves();
     if (!has_legal_move()) {
-        write_line(std::string("info depth 0 score ") + (in_check(side) ? "mate 0" : "cp 0"));
+        report_finished_game(in_check(side));
         answer(request, move_rec{});
         return;
     }

@@ -5,6 +5,7 @@
 #include "frontend/common/input.h"
 #include "frontend/common/search_report.h"
 #include "frontend/common/time_plan.h"
+#include "frontend/common/win_draw_loss.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"
 
@@ -16,6 +17,24 @@ std::string score_text(int score) {
     if (score > MATE_THRESHOLD || score < -MATE_THRESHOLD) return "mate " + std::to_string(mate_moves(score));
     return "cp " + std::to_string(score);
 }
+
+// " wdl 520 300 180": under UCI_ShowWDL, the chances of the score with the game's
+// material on the board, per mille from the side to move's view; otherwise nothing.
+std::string chances_text(int score) {
+    if (!show_wdl_option) return "";
+    const wdl_chances chances = wdl_permille(score, wdl_material(game));
+    return " wdl " + std::to_string(chances.win) + " " + std::to_string(chances.draw) + " " +
+           std::to_string(chances.loss);
+}
+
+// " score cp 25", with " lowerbound" for a bound and the chances after it, where a
+// GUI reads them.
+std::string scored_text(int score, bool lower_bound) {
+    return " score " + score_text(score) + (lower_bound ? " lowerbound" : "") + chances_text(score);
+}
+
+// " hashfull H": the style's table in use, entries per thousand.
+std::string table_fill_text() { return " hashfull " + std::to_string(table_full_permille()); }
 
 // " pv e2e4 e7e5 ...", or nothing for a line without a legal move.
 std::string line_text(const search_line& line) {
@@ -91,22 +110,26 @@ void report_cut_line(const search_result& result, int depth, std::int64_t elapse
     if (row.length < 1 || no_move(row.moves[0])) return;
     if (result.line_count > 0 && same_move(row.moves[0], result.lines[0].moves[0])) return;
     write_line("info depth " + std::to_string(depth) + selective_depth_text(result) +
-               (multi_pv_option > 1 ? " multipv 1" : "") + " score " + score_text(row.score) + " lowerbound " +
-               counts_text(result, elapsed) + " hashfull " + std::to_string(table_full_permille()) +
-               line_text(row));
+               (multi_pv_option > 1 ? " multipv 1" : "") + scored_text(row.score, true) + " " +
+               counts_text(result, elapsed) + table_fill_text() + line_text(row));
     remember_line(row);
 }
 
 void report_depth(const search_result& result, std::int64_t elapsed) {
     const std::string depths = "info depth " + std::to_string(result.depth) + selective_depth_text(result);
-    const std::string counts =
-        " " + counts_text(result, elapsed) + " hashfull " + std::to_string(table_full_permille());
+    const std::string counts = " " + counts_text(result, elapsed) + table_fill_text();
     for (int k = 0; k < result.line_count; ++k) {
         const std::string rank = result.line_count > 1 ? " multipv " + std::to_string(k + 1) : "";
-        write_line(depths + rank + " score " + score_text(result.lines[k].score) + counts +
-                   line_text(result.lines[k]));
+        write_line(depths + rank + scored_text(result.lines[k].score, false) + counts + line_text(result.lines[k]));
     }
     if (result.line_count > 0) remember_line(result.lines[0]);
+}
+
+void report_finished_game(bool mated) {
+    // The game is over: its chances are its result, whatever the model would say of
+    // the material left.
+    const std::string chances = !show_wdl_option ? "" : mated ? " wdl 0 0 1000" : " wdl 0 1000 0";
+    write_line(std::string("info depth 0 score ") + (mated ? "mate 0" : "cp 0") + chances + table_fill_text());
 }
 
 // The reply the search expects (its lines' or the table's), else the move after

@@ -12,6 +12,7 @@
 #include "search/style.h"
 
 bool ponder_option = false;
+bool show_wdl_option = false;
 int multi_pv_option = 1;
 
 namespace {
@@ -74,6 +75,7 @@ const uci_option OPTIONS[] = {
     {"Ponder", option_kind::check, 0, 0, 1, [](std::int64_t on) { ponder_option = on != 0; }},
     {"Move Overhead", option_kind::spin, DEFAULT_MOVE_OVERHEAD_MS, MIN_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS,
      [](std::int64_t milliseconds) { move_overhead_ms = milliseconds; }},
+    {"UCI_ShowWDL", option_kind::check, 0, 0, 1, [](std::int64_t on) { show_wdl_option = on != 0; }},
     {"Style", option_kind::style_combo, 0, 0, 0, set_style},
     {"SyzygyPath", option_kind::path, 0, 0, 0, nullptr, set_syzygy_path},
     {"SyzygyProbeDepth", option_kind::spin, DEFAULT_TABLEBASE_PROBE_DEPTH, MIN_TABLEBASE_PROBE_DEPTH,

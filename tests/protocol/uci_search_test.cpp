@@ -90,8 +90,8 @@ TEST(UciSearch, MatesAreReportedInMoves) {
 // without limits.
 TEST(UciSearch, WithoutALegalMoveTheAnswerIsTheNullMove) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "info depth 0 score mate 0"},
-        {"7k/5Q2/8/8/8/8/8/K7 b - - 0 1", "info depth 0 score cp 0"},
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "info depth 0 score mate 0 hashfull 0"},
+        {"7k/5Q2/8/8/8/8/8/K7 b - - 0 1", "info depth 0 score cp 0 hashfull 0"},
     };
     for (const auto& [fen, info] : cases) {
         SCOPED_TRACE(fen);

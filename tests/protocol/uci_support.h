@@ -18,6 +18,7 @@ inline const std::vector<std::string> UCI_OPTIONS = {
     "option name MultiPV type spin default 1 min 1 max 256",
     "option name Ponder type check default false",
     "option name Move Overhead type spin default 10 min 0 max 5000",
+    "option name UCI_ShowWDL type check default false",
     "option name Style type combo default Classic var Classic var Strong",
     "option name EvalFile type string default <default>",
     "option name Evaluation type combo default Fitted var Fitted var Network",
@@ -116,7 +117,7 @@ inline bool is_uci_line(const std::string& line) {
     static const std::regex pattern(
         R"((id (name|author) .+)|uciok|readyok|(option name .+ type (spin|check|button|combo|string)( .+)?)|)"
         R"((bestmove (0000|[a-h][1-8][a-h][1-8][qrbn]?( ponder [a-h][1-8][a-h][1-8][qrbn]?)?))|(info string .*)|)"
-        R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|tbhits|time) \d+| score (cp|mate) -?\d+( lowerbound| upperbound)?)+)"
+        R"((info( (depth|seldepth|multipv|nodes|nps|hashfull|tbhits|time) \d+| score (cp|mate) -?\d+( lowerbound| upperbound)?( wdl \d+ \d+ \d+)?)+)"
         R"(( pv( [a-h][1-8][a-h][1-8][qrbn]?)+)?))");
     return std::regex_match(line, pattern);
 }

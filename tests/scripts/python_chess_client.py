@@ -6,9 +6,10 @@ Usage: python_chess_client.py ENGINE_BINARY   (python-chess on PYTHONPATH)
 
 For each protocol (UCI, xboard protocol 2) and each way of choosing the style (the
 Style option, "--style strong" on the command line, or none): the style in force,
-play, analyse (MultiPV over UCI), the options configured, finished games (mated and
-stalemated, set up or reached by moves) given to play and analyse, and a short game
-with every move checked legal by python-chess. A warning or error python-chess logs
+play, analyse (MultiPV over UCI), the options configured, the win/draw/loss chances
+(UCI_ShowWDL, over UCI), finished games (mated and stalemated, set up or reached by
+moves) given to play and analyse, and a short game with every move checked legal by
+python-chess. A warning or error python-chess logs
 about the engine's output fails the case; so does an exception or a timeout.
 Exit status: 0 pass, 1 fail, 77 skipped (python-chess missing and CI not set).
 """
@@ -214,6 +215,37 @@ def case_finished_by_its_own_move(engine, config):
     finished_analysis_check(engine, board, "mated by its own move")
 
 
+def shares(wdl):
+    """A python-chess Wdl as (wins, draws, losses)."""
+    return (wdl.wins, wdl.draws, wdl.losses)
+
+
+def case_win_draw_loss(engine, config):
+    # UCI_ShowWDL adds the chances to every line with a score, as python-chess reads
+    # them into info["wdl"] (per mille, here from the side to move's view); hashfull is
+    # on those lines whether or not. Protocol 2's thinking output has a place for
+    # neither.
+    if config.protocol != "uci":
+        return
+    board = chess.Board(MIDDLEGAME)
+    plain = engine.analyse(board, chess.engine.Limit(depth=5))
+    assert "wdl" not in plain, "wdl without UCI_ShowWDL: %s" % plain
+    assert 0 <= plain.get("hashfull", -1) <= 1000, "hashfull %s" % plain.get("hashfull")
+    engine.configure({"UCI_ShowWDL": True})
+    infos = engine.analyse(board, chess.engine.Limit(depth=6), multipv=2)
+    for info in infos:
+        assert "wdl" in info, "no wdl: %s" % info
+        chances = shares(info["wdl"].relative)
+        assert sum(chances) == 1000 and min(chances) >= 0, "wdl %s" % (chances,)
+        assert 0 <= info.get("hashfull", -1) <= 1000, "hashfull %s" % info.get("hashfull")
+    first, second = (info["wdl"].relative.expectation() for info in infos)
+    assert first >= second, "the better line's chances %.3f below the second's %.3f" % (first, second)
+    # White mates in one: certain for the side to move, and a certain loss seen from Black.
+    info = engine.analyse(board_after(MATE_IN_ONE_BY_MOVES), chess.engine.Limit(depth=3))
+    assert shares(info["wdl"].relative) == (1000, 0, 0), "mate in one: wdl %s" % (shares(info["wdl"].relative),)
+    assert shares(info["wdl"].black()) == (0, 0, 1000), "mate in one, Black's view: %s" % (shares(info["wdl"].black()),)
+
+
 def case_short_game(engine, config):
     board = chess.Board()
     while not board.is_game_over(claim_draw=True) and board.ply() < GAME_PLIES:
@@ -233,6 +265,7 @@ CASES = [
     ("finished games reached by moves, played then analysed", case_finished_games_played_then_analysed),
     ("finished games reached by moves, analysed then played", case_finished_games_analysed_then_played),
     ("a game finished by its own move, played again", case_finished_by_its_own_move),
+    ("win/draw/loss", case_win_draw_loss),
     ("a short game", case_short_game),
 ]
 
