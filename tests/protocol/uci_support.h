@@ -20,11 +20,11 @@ inline const std::vector<std::string> UCI_OPTIONS = {
     "option name Move Overhead type spin default 10 min 0 max 5000",
     "option name UCI_ShowWDL type check default false",
     "option name Style type combo default Classic var Classic var Strong",
-    "option name EvalFile type string default <default>",
-    "option name Evaluation type combo default Fitted var Fitted var Network",
     "option name SyzygyPath type string default <empty>",
     "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
     "option name Syzygy50MoveRule type check default true",
+    "option name EvalFile type string default <default>",
+    "option name Evaluation type combo default Fitted var Fitted var Network",
 };
 
 // The answer to "uci": the engine's name and author, its options, "uciok".
