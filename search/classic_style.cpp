@@ -25,6 +25,7 @@ public:
     void think(search_request& request, search_result& result) override {
         running_request = &request;
         running_result = &result;
+        root_move_number = 0;
         result.clear();
         multi_pv = std::clamp(request.lines, 1, MAX_MULTI_PV);
         wanted_mate_moves = request.mate;
@@ -70,6 +71,10 @@ public:
 
     std::uint64_t nodes_searched() const override { return nodes; }
     move_rec best_so_far() const override { return pv[0][0]; }
+    root_move_progress searching_root_move() const override {
+        if (running_request == nullptr || root_move_number == 0) return {};
+        return {root_move_now, root_move_number};
+    }
 
     bool resize_table(int megabytes) override { return resize_hash_table(megabytes); }
     void clear(int megabytes) override {

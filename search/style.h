@@ -95,6 +95,14 @@ struct search_result {
     }
 };
 
+// The root move a search under way is searching, and its number among the root moves
+// searched at its depth in the order searched (1 for the first); no move and 0 while
+// no search runs, and at a depth's start.
+struct root_move_progress {
+    move_rec move{};
+    int number = 0;
+};
+
 // ---- What a clock gives a search --------------------------------------------------
 
 // The side to move's clock: time left and increment, moves to the next control (0:
@@ -136,6 +144,8 @@ public:
     virtual std::uint64_t nodes_searched() const = 0;
     // The move the search under way stands by now (the last one's after it).
     virtual move_rec best_so_far() const = 0;
+    // The root move being searched now; read only from within the search's polls.
+    virtual root_move_progress searching_root_move() const = 0;
 
     // The table: sized in megabytes (false, unchanged, without the memory), emptied
     // with all the style has learnt, its bytes (made at the size set when the style

@@ -93,6 +93,8 @@ struct search_thread {
     // thread's for the totals the search reports and its node limit.
     std::atomic<std::uint64_t> nodes{0};
     std::int32_t selective_depth = 0;
+    // The root move this thread's search is in, and its number at this depth.
+    root_move_progress root_now{};
 
     // ---- What the deepening has found: the lines of the last completed depth, best
     // first, and that depth (0 before the first).

@@ -25,6 +25,7 @@ public:
     }
     std::uint64_t nodes_searched() const override { return total_nodes(); }
     move_rec best_so_far() const override { return strong::best_so_far(); }
+    root_move_progress searching_root_move() const override { return strong::searching_root_move(); }
 
     bool resize_table(int megabytes) override { return size_table(megabytes); }
     // Killers, histories and pawn structures go with the table.

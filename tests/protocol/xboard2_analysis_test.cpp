@@ -192,3 +192,38 @@ TEST(Xboard2Analysis, AnEditBlockGivesItANewPosition) {
     EXPECT_TRUE(read_until_mate_in_one(engine, 10.0)) << "no analysis of the position set up";
     end_analysis(engine);
 }
+
+// In either style the status line moves on as the analysis runs: the time and the
+// nodes grow, and the root move being searched is named, the moves left to search at
+// its depth counted down from the total (the move named among the ones searched).
+TEST(Xboard2Analysis, TheStatusLineNamesTheMoveSearchedInEitherStyle) {
+    for (const char* style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        engine_session engine;
+        start_analysis(engine, {std::string("option Style=") + style, "new", "force"});
+        ASSERT_TRUE(engine.read_until_prefix("  4 ", ENGINE_TIMEOUT));
+        static const std::regex status(R"(stat01: (\d+) (\d+) (\d+) (\d+) 20( ([a-h][1-8][a-h][1-8]))?)");
+        long last_time = -1;
+        unsigned long long last_nodes = 0;
+        int named = 0;
+        for (int i = 0; i < 8; ++i) {
+            engine.send(".");
+            const auto line = engine.read_until_prefix("stat01: ", ENGINE_TIMEOUT);
+            ASSERT_TRUE(line);
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(*line, match, status)) << *line;
+            EXPECT_GT(std::stol(match[1]), last_time) << *line;
+            EXPECT_GT(std::stoull(match[2]), last_nodes) << *line;
+            last_time = std::stol(match[1]);
+            last_nodes = std::stoull(match[2]);
+            if (match[5].matched) {
+                ++named;
+                EXPECT_TRUE(is_start_position_move(match[6])) << *line;
+                EXPECT_LT(std::stoi(match[4]), 20) << *line;
+            }
+            lines_for(engine, 0.2);
+        }
+        EXPECT_GE(named, 6);
+        end_analysis(engine);
+    }
+}
