@@ -77,6 +77,7 @@ public:
     }
 
     bool resize_table(int megabytes) override { return resize_hash_table(megabytes); }
+    int start_table_megabytes() override { return hash_table_megabytes(); }
     void clear(int megabytes) override {
         if (hash_table_megabytes() != megabytes) resize_hash_table(megabytes);
         clear_hash_table();

@@ -151,6 +151,9 @@ public:
     // with all the style has learnt, its bytes (made at the size set when the style
     // sizes its table lazily), pages made resident, and how full it is per thousand.
     virtual bool resize_table(int megabytes) = 0;
+    // The size the style's table has until one is set: the default, or less where
+    // the default could not be had (a style sizing its table lazily makes it now).
+    virtual int start_table_megabytes() = 0;
     virtual void clear(int megabytes) = 0;
     virtual std::size_t table_bytes(int megabytes) = 0;
     virtual void touch_table(std::size_t from, std::size_t to) = 0;

@@ -97,3 +97,23 @@ TEST(Xboard2Options, MemoryIsJudgedAgainstTheAvailableMemory) {
                                          " MB; it stays at 220 MB"));
     quit_protocol2(engine);
 }
+
+// "ping" is answered at once whatever the table's size, in both styles: a large table
+// is made resident after the pong, and the search after it finds what was made so.
+TEST(Xboard2Options, PingIsAnsweredAtOnceWithALargeTable) {
+    if (meminfo_megabytes("MemAvailable") < 6000) GTEST_SKIP() << "too little memory available for a 2000 MB table";
+    for (const std::string style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        engine_session engine;
+        start_protocol2(engine);
+        engine.send("option Style=" + style);
+        engine.send("memory 2000");
+        const double sent = seconds_now();
+        engine.send("ping 7");
+        ASSERT_TRUE(engine.read_until([](const std::string& line) { return line == "pong 7"; }, ENGINE_TIMEOUT));
+        EXPECT_LT(seconds_now() - sent, 0.25);
+        exchange(engine, {"post"});
+        EXPECT_GT(nodes_of_search(engine), 0);
+        quit_protocol2(engine);
+    }
+}
