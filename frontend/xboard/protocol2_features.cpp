@@ -21,8 +21,19 @@ std::string trimmed(const std::string& text) {
     return text.substr(start, end - start);
 }
 
+// "feature myname=...": the name the GUI shows for the engine, and labels its games
+// with, which follows the style.
+void announce_name() { write_line("feature myname=\"" + engine_name() + "\""); }
+
+// A change of style announces the new name, which xboard takes at any time: its
+// window's title and the games it saves from then on name the style in play.
 void set_style(const std::string& value, const std::string& command) {
-    if (!choose_style_named(value)) write_line("Error (bad option value): " + shown(command, 60));
+    const engine_style& before = current_style();
+    if (!choose_style_named(value)) {
+        write_line("Error (bad option value): " + shown(command, 60));
+        return;
+    }
+    if (&current_style() != &before) announce_name();
 }
 
 // The time kept aside for each move on its way to the interface, in milliseconds.

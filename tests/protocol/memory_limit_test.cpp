@@ -146,7 +146,7 @@ TEST(MemoryLimit, XboardPlaysUnderALimitOfAddressSpace) {
         SCOPED_TRACE(style);
         engine_session engine("/bin/sh", under_the_limit({}));
         start_protocol2(engine);
-        EXPECT_EQ(exchange(engine, {"option Style=" + style}), std::vector<std::string>{});
+        exchange(engine, {"option Style=" + style});
         for (const std::string memory : {"", "memory 16"}) {
             if (!memory.empty()) {
                 EXPECT_EQ(exchange(engine, {memory}), std::vector<std::string>{});

@@ -117,3 +117,18 @@ TEST(Xboard2Options, PingIsAnsweredAtOnceWithALargeTable) {
         quit_protocol2(engine);
     }
 }
+
+// A change of style by the option announces the name the GUI shows and labels its
+// games with, whenever it comes: before a game, between games, or in analysis.
+TEST(Xboard2Options, AChangeOfStyleAnnouncesTheNewName) {
+    engine_session engine({"--style", "strong"});
+    start_protocol2(engine);
+    EXPECT_EQ(exchange(engine, {"option Style=Classic"}), std::vector<std::string>{"feature myname=\"rookery 1.1\""});
+    EXPECT_EQ(exchange(engine, {"option Style=Classic"}), std::vector<std::string>{});
+    exchange(engine, {"new", "sd 3", "e2e4"});
+    EXPECT_EQ(exchange(engine, {"option Style=strong"}),
+              std::vector<std::string>{"feature myname=\"rookery 1.1 Strong\""});
+    EXPECT_EQ(exchange(engine, {"option Style=Modern"}),
+              std::vector<std::string>{"Error (bad option value): option Style=Modern"});
+    quit_protocol2(engine);
+}
