@@ -106,13 +106,22 @@ struct root_move_progress {
 // ---- What a clock gives a search --------------------------------------------------
 
 // The side to move's clock: time left and increment, moves to the next control (0:
-// none given), and the time kept aside for each move on its way to the interface.
+// none given), and the time kept aside for each move on its way to the interface;
+// and whether the search is a ponder search whose prediction has come true (or may:
+// it is already deep when its clock starts, so that the depth under way at the
+// start runs on further past the time planned).
 struct clock_situation {
     std::int64_t left;
     std::int64_t increment;
     std::int64_t moves_to_go;
     std::int64_t overhead;
+    bool pondering = false;
 };
+
+// The most a plan keeps back for the end of a period before a control: enough for
+// the last moves' depths that run on, where a slow control's last move may use the
+// rest of its hours.
+constexpr std::int64_t END_RESERVE_CAP = 10000;
 
 // A clock's limits (milliseconds), and whether the search judges its depths against
 // the start limit as it goes.
