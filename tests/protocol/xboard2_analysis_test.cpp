@@ -227,3 +227,33 @@ TEST(Xboard2Analysis, TheStatusLineNamesTheMoveSearchedInEitherStyle) {
         end_analysis(engine);
     }
 }
+
+// Protocol 2's thinking lines give the selective depth and the speed after the nodes,
+// and a tab before the moves, as xboard reads them (its engine window shows the line
+// whole and the speed), in both styles; version 1's stay as they were.
+TEST(Xboard2Analysis, TheThinkingLinesGiveTheSelectiveDepthAndTheSpeed) {
+    static const std::regex extended(R"( *\d+ +-?\d+ +\d+ +\d+ \d+ \d+\t[a-h][1-8][a-h][1-8].*)");
+    for (const char* style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        engine_session engine;
+        start_protocol2(engine);
+        const auto lines = exchange(engine, {std::string("option Style=") + style, "post", "new", "sd 7", "go"});
+        int shown = 0;
+        for (const auto& line : lines) {
+            thinking_line parsed;
+            if (!read_thinking_line(line, parsed)) continue;
+            ++shown;
+            EXPECT_TRUE(std::regex_match(line, extended)) << line;
+            EXPECT_GE(parsed.selective_depth, 1) << line;
+            EXPECT_LE(parsed.selective_depth, 128) << line;
+            if (parsed.centiseconds >= 5) {
+                const long long speed = parsed.nodes * 100 / parsed.centiseconds;
+                EXPECT_GE(parsed.speed, speed * 8 / 10) << line;
+                EXPECT_LE(parsed.speed, speed * 12 / 10 + 1000) << line;
+            }
+            EXPECT_FALSE(parsed.pv.empty()) << line;
+        }
+        EXPECT_EQ(shown, 7);
+        quit_protocol2(engine);
+    }
+}
