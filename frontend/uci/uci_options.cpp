@@ -110,8 +110,8 @@ void list_options() {
         std::string line = std::string("option name ") + option.name + " type ";
         switch (option.kind) {
             case option_kind::spin:
-                line += "spin default " + std::to_string(option_default(option)) + " min " + std::to_string(option.min) +
-                        " max " + std::to_string(option_max(option));
+                line += "spin default " + std::to_string(option_default(option)) + " min " +
+                        std::to_string(option.min) + " max " + std::to_string(option_max(option));
                 break;
             case option_kind::check:
                 line += std::string("check default ") + (option.default_value != 0 ? "true" : "false");

@@ -102,6 +102,7 @@ TEST(Xboard2Options, MemoryIsJudgedAgainstTheAvailableMemory) {
 // is made resident after the pong, and the search after it finds what was made so.
 TEST(Xboard2Options, PingIsAnsweredAtOnceWithALargeTable) {
     if (meminfo_megabytes("MemAvailable") < 6000) GTEST_SKIP() << "too little memory available for a 2000 MB table";
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer's shadow of a 2000 MB table made resident is too large";
     for (const std::string style : {"Classic", "Strong"}) {
         SCOPED_TRACE(style);
         engine_session engine;
