@@ -18,6 +18,10 @@ std::size_t resident_bytes = 0;
 // Made resident a huge page at a time, between looks at the clock.
 constexpr std::size_t RESIDENT_STEP = std::size_t{1} << 21;
 
+// The largest table made resident before "readyok" or "pong" (the default's 220 MB
+// takes a tenth of a second or so); a larger one is made so on a thread of its own.
+constexpr std::size_t AT_ONCE_RESIDENT_BYTES = std::size_t{256} << 20;
+
 // The size both styles' tables are given, each while it is the style's: the size set
 // last, or while none was, 0 for the size the style's table started with (the
 // default, or less where the default could not be had).
@@ -98,6 +102,14 @@ void start_making_table_resident() {
     stop_resident_maker();
     const std::size_t bytes = table_bytes();
     if (resident_bytes >= bytes) return;
+    // A table of the default's size is made resident before the answer, as quick as
+    // the answer's way to the interface, so that a search sent right after it finds
+    // it resident; only a larger one is left to the thread.
+    if (bytes <= AT_ONCE_RESIDENT_BYTES) {
+        current_style().touch_table(resident_bytes, bytes);
+        resident_bytes = bytes;
+        return;
+    }
     // Stopped before the program's statics (the tables among them) are destroyed.
     static const bool stopped_at_exit = std::atexit(stop_resident_maker) == 0;
     (void)stopped_at_exit;

@@ -38,11 +38,12 @@ std::string engine_name();
 // Makes the table's pages resident, so that no timed search pays for their first
 // touch: the whole of it at once (the benchmarks, before their clocks start).
 void make_table_resident();
-// The same on a thread of its own, for the first "isready" (UCI) or "ping" (xboard)
-// after the start, a resize or an emptying, which interfaces send after the options
-// and before the game (so that the table of the start is never touched when a
-// smaller one replaces it): the answer waits for nothing, and the table becomes
-// resident while the interface sets the game up. Whatever uses the table next (a
+// The same for the first "isready" (UCI) or "ping" (xboard) after the start, a resize
+// or an emptying, which interfaces send after the options and before the game (so
+// that the table of the start is never touched when a smaller one replaces it): a
+// table of the default's size at once, a larger one on a thread of its own, so that
+// the answer waits for no table of gigabytes, which becomes resident while the
+// interface sets the game up. Whatever uses the table next (a
 // search, a resize, an emptying, a change of style, the table's move) stops the
 // thread first and takes the table as far as it has gone.
 void start_making_table_resident();

@@ -57,8 +57,8 @@ std::vector<std::string> answers_without_touching(engine_session& engine, const 
     return lines;
 }
 
-// The "info depth" lines of one search to `depth` from the start position, with its
-// bestmove last.
+// The "info depth" lines of one search to `depth` from the start position (not the
+// ones naming the root move under search), with its bestmove last.
 std::vector<std::string> search_lines(engine_session& engine, const std::string& position, int depth) {
     const std::size_t before = engine.lines().size();
     engine.send(position);
@@ -66,7 +66,8 @@ std::vector<std::string> search_lines(engine_session& engine, const std::string&
     EXPECT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT));
     std::vector<std::string> lines;
     for (std::size_t i = before; i < engine.lines().size(); ++i)
-        if (starts_with(engine.lines()[i], "info depth") || starts_with(engine.lines()[i], "bestmove"))
+        if ((starts_with(engine.lines()[i], "info depth") && engine.lines()[i].find(" currmove ") == std::string::npos) ||
+            starts_with(engine.lines()[i], "bestmove"))
             lines.push_back(engine.lines()[i]);
     return lines;
 }
