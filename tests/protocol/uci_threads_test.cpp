@@ -83,7 +83,7 @@ TEST(UciThreads, FourAndEightThreadsSearchEveryKindOfLimit) {
         std::vector<std::string> infos;
         const auto best = engine.read_until(
             [&](const std::string& line) {
-                if (starts_with(line, "info depth 6 ")) infos.push_back(line);
+                if (starts_with(line, "info depth 6 ") && line.find(" pv ") != std::string::npos) infos.push_back(line);
                 return starts_with(line, "bestmove");
             },
             ENGINE_TIMEOUT);
