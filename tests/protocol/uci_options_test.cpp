@@ -389,7 +389,7 @@ TEST(UciOptions, MultiPvReportsTheBestLinesOfEachDepth) {
         SCOPED_TRACE(c.position);
         const auto lines = uci_exchange({"setoption name MultiPV value " + std::to_string(c.lines_asked), c.position,
                                          "go depth 5"});
-        const auto infos = lines_starting(lines, "info depth");
+        const auto infos = depth_reports(lines);
         std::map<long long, std::vector<std::string>> by_depth;
         for (const auto& info : infos) by_depth[info_value(info, "depth")].push_back(info);
         ASSERT_FALSE(by_depth.empty());

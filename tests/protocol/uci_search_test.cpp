@@ -42,7 +42,7 @@ TEST(SlowUciSearch, DepthNineSearchesWhatTheXboardLoopSearches) {
 // exactly that many nodes, whatever depth it has reached.
 TEST(UciSearch, DepthAndNodeLimitsAreHonouredExactly) {
     const auto by_depth = uci_exchange({"position startpos", "go depth 3"});
-    const auto depths = lines_starting(by_depth, "info depth");
+    const auto depths = depth_reports(by_depth);
     ASSERT_EQ(depths.size(), 3u);
     EXPECT_EQ(info_value(depths.back(), "depth"), 3);
     EXPECT_EQ(lines_starting(by_depth, "info nodes").size(), 0u) << "a search that ends by itself adds no total";
@@ -53,7 +53,7 @@ TEST(UciSearch, DepthAndNodeLimitsAreHonouredExactly) {
         const auto totals = lines_starting(lines, "info nodes");
         ASSERT_EQ(totals.size(), 1u);
         EXPECT_EQ(info_value(totals[0], "nodes"), limit);
-        for (const auto& line : lines_starting(lines, "info depth")) EXPECT_LT(info_value(line, "nodes"), limit);
+        for (const auto& line : depth_reports(lines)) EXPECT_LT(info_value(line, "nodes"), limit);
         const auto moves = best_moves(lines);
         ASSERT_EQ(moves.size(), 1u);
         EXPECT_TRUE(is_start_position_move(moves[0])) << moves[0];
@@ -77,7 +77,7 @@ TEST(UciSearch, MatesAreReportedInMoves) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         const auto lines = uci_exchange({"position fen " + c.fen, "go depth 12"});
-        const auto infos = lines_starting(lines, "info depth");
+        const auto infos = depth_reports(lines);
         ASSERT_FALSE(infos.empty());
         EXPECT_NE(infos.back().find(" score " + c.score + " "), std::string::npos) << infos.back();
         if (!c.best_move.empty()) {
