@@ -25,6 +25,7 @@ public:
     void think(search_request& request, search_result& result) override {
         running_request = &request;
         running_result = &result;
+        root_move_number = 0;
         result.clear();
         multi_pv = std::clamp(request.lines, 1, MAX_MULTI_PV);
         wanted_mate_moves = request.mate;
@@ -70,8 +71,13 @@ public:
 
     std::uint64_t nodes_searched() const override { return nodes; }
     move_rec best_so_far() const override { return pv[0][0]; }
+    root_move_progress searching_root_move() const override {
+        if (running_request == nullptr || root_move_number == 0) return {};
+        return {root_move_now, root_move_number};
+    }
 
     bool resize_table(int megabytes) override { return resize_hash_table(megabytes); }
+    int start_table_megabytes() override { return hash_table_megabytes(); }
     void clear(int megabytes) override {
         if (hash_table_megabytes() != megabytes) resize_hash_table(megabytes);
         clear_hash_table();
@@ -84,20 +90,32 @@ public:
 
     clock_limits plan_clock(const clock_situation& clock) const override {
         const std::int64_t moves = clock.moves_to_go > 0 ? clock.moves_to_go : SUDDEN_DEATH_MOVES;
-        // The way this move and the next few take to the interface is kept aside;
-        // of the rest, an even share for the moves planned, and half the increment
-        // (the other half builds a reserve).
-        const std::int64_t reserve = clock.overhead * (std::min<std::int64_t>(moves, 10) + 1);
-        const std::int64_t usable = std::max<std::int64_t>(clock.left - reserve, 0);
-        const std::int64_t share = usable / moves + clock.increment / 2;
+        // The way this move and the next few take to the interface is kept aside.
+        const std::int64_t after_overhead =
+            std::max<std::int64_t>(clock.left - clock.overhead * (std::min<std::int64_t>(moves, 10) + 1), 0);
+        // Before a control, a reserve for its end that grows as the moves to go fall
+        // (two of moves + 2 parts of the clock: a twenty-first at forty moves to go,
+        // a sixth at ten, two thirds at the last; END_RESERVE_CAP at the most), so that
+        // moves that run on past their share never leave the last ones of the period
+        // a thin clock.
+        const std::int64_t reserve =
+            clock.moves_to_go > 0 ? std::min(after_overhead * 2 / (clock.moves_to_go + 2), END_RESERVE_CAP) : 0;
+        const std::int64_t usable = after_overhead - reserve;
+        // Of the rest, an even share for the moves planned (two thirds of it after a
+        // ponder search's prediction came true, whose deeper depth under way runs on
+        // the more), and half the increment (the other half builds a reserve).
+        const std::int64_t even = usable / moves;
+        const std::int64_t share = (clock.pondering ? even * 2 / 3 : even) + clock.increment / 2;
         // Never more than half of the rest, whatever the increment promises (it
-        // arrives only after the move), nor the last move before the clock is
-        // refilled.
+        // arrives only after the move).
         const std::int64_t ceiling = usable / 2;
         // Each depth takes some five times the one before: none is begun past two
         // fifths of the share, so that on average a move takes about the share. One
-        // under way may run on to three shares.
-        const std::int64_t stop = std::min(share * 3, ceiling);
+        // under way may run on to three shares, fewer as a control nears (1 + a tenth
+        // of the moves to go), two thirds of that after a ponder search.
+        std::int64_t run_on_tenths = clock.moves_to_go > 0 ? std::min<std::int64_t>(30, 10 + clock.moves_to_go) : 30;
+        if (clock.pondering) run_on_tenths = std::max<std::int64_t>(10, run_on_tenths * 2 / 3);
+        const std::int64_t stop = std::min(share * run_on_tenths / 10, ceiling);
         return {std::min(share * 2 / 5, stop), stop, false};
     }
 

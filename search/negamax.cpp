@@ -26,7 +26,11 @@ int NegaMax(int depth, int alpha, int beta) {
     if (line_is_full()) return evaluate();
 
     generate_moves();
-    if (ply == 0) drop_excluded_root_moves();
+    const bool root = ply == 0;
+    if (root) {
+        drop_excluded_root_moves();
+        root_move_number = 0;
+    }
     if (follow_pv) sort_pv();
     // Every child probes the table at once. Near the leaves (depth 1 and 2) the
     // probes' memory reads dominate: the first move searched often refutes the
@@ -46,6 +50,10 @@ int NegaMax(int depth, int alpha, int beta) {
         }
         if (!make_move<keep_key::no>(move_list[i])) continue;
         found_legal = true;
+        if (root) {
+            root_move_now = move_list[i];
+            ++root_move_number;
+        }
         const int value = -NegaMax(depth - 1, -beta, -alpha);
         take_back<keep_key::no>();
         if (value <= alpha) continue;

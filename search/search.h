@@ -149,6 +149,10 @@ inline bool line_is_full() { return ply > MAX_PLY - 2 || hply > MOVE_HISTORY_SIZ
 // whenever a root move raises alpha, so that a search cut off inside a depth can
 // still tell what the move it plays is worth (at least).
 extern std::int32_t root_score;
+// The root move the search is in, and how many root moves it has entered at this
+// depth's line (its number among them); no move and 0 outside a search.
+extern move_rec root_move_now;
+extern int root_move_number;
 
 void clear_pv();
 

@@ -100,16 +100,33 @@ struct search_result {
     }
 };
 
+// The root move a search under way is searching, and its number among the root moves
+// searched at its depth in the order searched (1 for the first); no move and 0 while
+// no search runs, and at a depth's start.
+struct root_move_progress {
+    move_rec move{};
+    int number = 0;
+};
+
 // ---- What a clock gives a search --------------------------------------------------
 
 // The side to move's clock: time left and increment, moves to the next control (0:
-// none given), and the time kept aside for each move on its way to the interface.
+// none given), and the time kept aside for each move on its way to the interface;
+// and whether the search is a ponder search whose prediction has come true (or may:
+// it is already deep when its clock starts, so that the depth under way at the
+// start runs on further past the time planned).
 struct clock_situation {
     std::int64_t left;
     std::int64_t increment;
     std::int64_t moves_to_go;
     std::int64_t overhead;
+    bool pondering = false;
 };
+
+// The most a plan keeps back for the end of a period before a control: enough for
+// the last moves' depths that run on, where a slow control's last move may use the
+// rest of its hours.
+constexpr std::int64_t END_RESERVE_CAP = 10000;
 
 // A clock's limits (milliseconds), and whether the search judges its depths against
 // the start limit as it goes.
@@ -141,11 +158,16 @@ public:
     virtual std::uint64_t nodes_searched() const = 0;
     // The move the search under way stands by now (the last one's after it).
     virtual move_rec best_so_far() const = 0;
+    // The root move being searched now; read only from within the search's polls.
+    virtual root_move_progress searching_root_move() const = 0;
 
     // The table: sized in megabytes (false, unchanged, without the memory), emptied
     // with all the style has learnt, its bytes (made at the size set when the style
     // sizes its table lazily), pages made resident, and how full it is per thousand.
     virtual bool resize_table(int megabytes) = 0;
+    // The size the style's table has until one is set: the default, or less where
+    // the default could not be had (a style sizing its table lazily makes it now).
+    virtual int start_table_megabytes() = 0;
     virtual void clear(int megabytes) = 0;
     virtual std::size_t table_bytes(int megabytes) = 0;
     virtual void touch_table(std::size_t from, std::size_t to) = 0;

@@ -170,7 +170,10 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
     }
 
     generate_moves();
-    if (ply == 0) drop_root_moves();
+    if (ply == 0) {
+        drop_root_moves();
+        root_now = {};
+    }
     order_moves(table_move, false);
     const bool prune_quiet = !pv_node && !checked && depth <= FUTILITY_DEPTH && !is_mate_score(alpha);
     const bool futile = prune_quiet && static_score + FUTILITY_MARGIN * depth <= alpha;
@@ -195,6 +198,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
         if (!make_move(pos, move)) continue;
         accumulators.after_make(pos);
         ++legal;
+        if (ply == 0) root_now = {move, legal};
         advance_line_clock(false);
         const bool gives_check = side_to_move_in_check(pos);
         // Pruned moves still count as legal: the node is not mated.

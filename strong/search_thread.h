@@ -102,6 +102,8 @@ struct search_thread {
     // The positions the endgame tables answered for, written by this thread alone.
     std::atomic<std::uint64_t> tablebase_hits{0};
     std::int32_t selective_depth = 0;
+    // The root move this thread's search is in, and its number at this depth.
+    root_move_progress root_now{};
 
     // ---- What the deepening has found: the lines of the last completed depth, best
     // first, and that depth (0 before the first).

@@ -25,8 +25,13 @@ public:
     }
     std::uint64_t nodes_searched() const override { return total_nodes(); }
     move_rec best_so_far() const override { return strong::best_so_far(); }
+    root_move_progress searching_root_move() const override { return strong::searching_root_move(); }
 
     bool resize_table(int megabytes) override { return size_table(megabytes); }
+    int start_table_megabytes() override {
+        shared_table.ensure_allocated();
+        return shared_table.megabytes();
+    }
     // Killers, histories and pawn structures go with the table.
     void clear(int megabytes) override {
         size_table(megabytes);

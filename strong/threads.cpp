@@ -385,4 +385,8 @@ int iteration_alone(int depth, int previous_score, search_result& result) {
 
 move_rec best_so_far() { return control.standing_move; }
 
+root_move_progress searching_root_move() {
+    return control.request != nullptr ? main_thread().root_now : root_move_progress{};
+}
+
 }  // namespace strong

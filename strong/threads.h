@@ -41,6 +41,9 @@ int iteration_alone(int depth, int previous_score, search_result& result);
 // search's after it).
 move_rec best_so_far();
 
+// The root move the main thread is searching (none outside a search).
+root_move_progress searching_root_move();
+
 // Every thread's nodes of the search under way or last done.
 std::uint64_t total_nodes();
 // Every thread's endgame-table hits of the search under way or last done.

@@ -15,7 +15,8 @@
 // A table of `megabytes` (clamped to the sizes a table can have); false, the table as
 // it was, when the machine has not the memory available for it.
 bool resize_table(int megabytes);
-// The size set last, in megabytes.
+// The size set last, in megabytes, or while none was set the size the style's table
+// started with (less than the default where that could not be had).
 int table_size_megabytes();
 // Empties the table (and, in the Strong style, what every search thread has learnt).
 void empty_table();
@@ -37,11 +38,18 @@ bool choose_style_named(const std::string& name);
 std::string engine_name();
 
 // Makes the table's pages resident, so that no timed search pays for their first
-// touch: once for each table, at the first "isready" (UCI) or "ping" (xboard) after
-// the start, a resize or an emptying, which interfaces send after the options and
-// before the game (so that the table of the start is never touched when a smaller
-// one replaces it).
+// touch: the whole of it at once (the benchmarks, before their clocks start).
 void make_table_resident();
+// The same for the first "isready" (UCI) or "ping" (xboard) after the start, a resize
+// or an emptying, which interfaces send after the options and before the game (so
+// that the table of the start is never touched when a smaller one replaces it): a
+// table of the default's size at once, a larger one on a thread of its own, so that
+// the answer waits for no table of gigabytes, which becomes resident while the
+// interface sets the game up. Whatever uses the table next (a
+// search, a resize, an emptying, a change of style, the table's move) stops the
+// thread first and takes the table as far as it has gone.
+void start_making_table_resident();
+void stop_making_table_resident();
 // The same for a search about to start when no isready or ping came first, on the
 // search's clock: only until the deadline (a steady-clock time in milliseconds), or
 // until input arrives that the search must look at; the rest waits for the next

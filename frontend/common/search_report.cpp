@@ -1,6 +1,7 @@
 #include "frontend/common/search_report.h"
 
 #include "display/util.h"
+#include "frontend/common/engine_settings.h"
 #include "frontend/common/time_plan.h"
 #include "search/search.h"
 #include "search/style.h"
@@ -41,7 +42,10 @@ std::string coordinate_line(const move_rec* moves, int length) {
     return text;
 }
 
-move_rec table_move_here() { return current_style().table_move(); }
+move_rec table_move_here() {
+    stop_making_table_resident();
+    return current_style().table_move();
+}
 
 move_rec expected_reply(const move_rec& best) {
     if (no_move(best)) return move_rec{};

@@ -30,7 +30,7 @@ search_plan plan_search(const go_request& request, int colour_to_move) {
         const std::int64_t left = std::max<std::int64_t>(*clock, 0);
         const std::int64_t increment = std::max<std::int64_t>(request.increment[colour_to_move].value_or(0), 0);
         const std::int64_t moves_to_go = request.moves_to_go ? std::max<std::int64_t>(*request.moves_to_go, 0) : 0;
-        const clock_limits limits = style.plan_clock({left, increment, moves_to_go, move_overhead_ms});
+        const clock_limits limits = style.plan_clock({left, increment, moves_to_go, move_overhead_ms, request.ponder});
         plan.stop_limit = std::min(plan.stop_limit, limits.stop_limit);
         plan.start_limit = limits.start_limit;
         plan.adaptive = limits.adaptive;

@@ -62,7 +62,26 @@ void ponderhit() {
     running_request.pondering = false;
 }
 
+// The last depth reported.
+int depth_reported = 0;
+
+// "currmove" and "currmovenumber" as GUIs show them: once the search has run a second,
+// the root move it is in whenever that has changed since the poll before.
+constexpr std::int64_t ROOT_MOVE_REPORT_AFTER_MS = 1000;
+root_move_progress root_move_reported;
+
+void report_root_move() {
+    const root_move_progress now = current_style().searching_root_move();
+    if (now.number == 0 || (now.number == root_move_reported.number && same_move(now.move, root_move_reported.move)))
+        return;
+    if (milliseconds() - searching_since_ms < ROOT_MOVE_REPORT_AFTER_MS) return;
+    root_move_reported = now;
+    write_line("info depth " + std::to_string(depth_reported + 1) + " currmove " + coordinate_text(now.move) +
+               " currmovenumber " + std::to_string(now.number));
+}
+
 bool input_stops_search() {
+    report_root_move();
     while (input_pending()) {
         const search_news news = examine_search_input(judge_search_line, false);
         if (news == search_news::none) break;
@@ -74,9 +93,6 @@ bool input_stops_search() {
     }
     return false;
 }
-
-// The last depth reported.
-int depth_reported = 0;
 
 bool report_iteration(const search_result& result) {
     const std::int64_t elapsed = milliseconds() - searching_since_ms;
@@ -143,6 +159,7 @@ void search_and_answer(const go_request& request) {
     searched.pondering = pondering;
     if (pondering) searched.plan.start_limit = searched.plan.stop_limit = NO_TIME_LIMIT;
     depth_reported = 0;
+    root_move_reported = root_move_progress{};
     allow_root_moves(request.search_moves);
     searched.search_moves = allowed_moves;
     searched.search_move_count = allowed_move_count;

@@ -42,7 +42,7 @@ bool handle(const input_line& line) {
     const std::string& command = words[0];
     if (command == "uci") identify();
     else if (command == "isready") {
-        make_table_resident();
+        start_making_table_resident();
         write_line("readyok");
     }
     else if (command == "ucinewgame") start_afresh();

@@ -87,6 +87,13 @@ std::int64_t option_max(const uci_option& option) {
     return option.max == MOST_THREADS ? most_search_threads() : option.max;
 }
 
+// Hash's default is the size of the table the engine started with: less than the
+// usual default where that could not be had.
+std::int64_t option_default(const uci_option& option) {
+    if (option.set == set_hash) return std::max<std::int64_t>(table_size_megabytes(), MIN_HASH_MEGABYTES);
+    return option.default_value;
+}
+
 std::string lower_case(const std::string& text) {
     std::string lower = text;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -130,8 +137,8 @@ void list_options() {
         std::string line = std::string("option name ") + option.name + " type ";
         switch (option.kind) {
             case option_kind::spin:
-                line += "spin default " + std::to_string(option.default_value) + " min " + std::to_string(option.min) +
-                        " max " + std::to_string(option_max(option));
+                line += "spin default " + std::to_string(option_default(option)) + " min " +
+                        std::to_string(option.min) + " max " + std::to_string(option_max(option));
                 break;
             case option_kind::check:
                 line += std::string("check default ") + (option.default_value != 0 ? "true" : "false");

@@ -1,5 +1,6 @@
 // Protocol-2 analysis: the position searched without end until input comes, the
 // status line, and the lines answered as it runs.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -55,25 +56,18 @@ bool analyse_position() {
     return running.ended_by_input;
 }
 
-// While the search runs, the move being searched at the root is the first of the
-// history after the root's, and the ply-0 list holds the root moves, those searched
-// at this depth before it. Once it has ended, the figures are its last.
+// While the search runs, the style tells the move it is searching at the root and
+// how many root moves it has entered at this depth, that one included. Once it has
+// ended, the figures are its last.
 void analysis_status() {
     const bool searching = running.searching;
     const std::int64_t centiseconds = (searching ? search_elapsed_ms() : running.duration_ms) / 10;
     int left = searching ? running.root_move_count : 0;
     std::string current;
-    if (searching && ply > 0 && hply > running.root_hply) {
-        const hist_rec& made = move_hist_list[running.root_hply];
-        for (int i = first_move[0]; i < first_move[1]; ++i) {
-            const move_rec& move = move_list[i];
-            if (!is_root_move(move)) continue;
-            --left;
-            if (move.from == made.from && move.to == made.to && move.promote == made.promote) {
-                current = " " + coordinate_text(move);
-                break;
-            }
-        }
+    const root_move_progress now = searching ? current_style().searching_root_move() : root_move_progress{};
+    if (now.number > 0 && is_root_move(now.move)) {
+        left = std::max(left - now.number, 0);
+        current = " " + coordinate_text(now.move);
     }
     char counts[80];
     std::snprintf(counts, sizeof counts, "stat01: %" PRId64 " %" PRIu64 " %d %d %d", centiseconds,

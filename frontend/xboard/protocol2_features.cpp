@@ -29,9 +29,20 @@ void tell_threads_refused() {
                " threads; the engine keeps " + std::to_string(search_threads_in_use()));
 }
 
+// "feature myname=...": the name the GUI shows for the engine, and labels its games
+// with, which follows the style.
+void announce_name() { write_line("feature myname=\"" + engine_name() + "\""); }
+
+// A change of style announces the new name, which xboard takes at any time: its
+// window's title and the games it saves from then on name the style in play.
 void set_style(const std::string& value, const std::string& command) {
-    if (!choose_style_named(value)) write_line("Error (bad option value): " + shown(command, 60));
-    else if (search_threads_refused()) tell_threads_refused();
+    const engine_style& before = current_style();
+    if (!choose_style_named(value)) {
+        write_line("Error (bad option value): " + shown(command, 60));
+        return;
+    }
+    if (&current_style() != &before) announce_name();
+    if (search_threads_refused()) tell_threads_refused();
 }
 
 // The time kept aside for each move on its way to the interface, in milliseconds.

@@ -47,7 +47,7 @@ void leave_analysis() {
 
 // The GUI waits for the pong before the game: the moment to make the table resident.
 void ping_command(const std::vector<std::string>& words) {
-    make_table_resident();
+    start_making_table_resident();
     pong(words);
 }
 

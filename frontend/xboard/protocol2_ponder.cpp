@@ -62,7 +62,9 @@ line_use judge_ponder_line(const std::string& word, const input_line& line) {
 void take_expected_move() {
     running.kind = search_kind::engine_move;
     expected_move_came_ms = search_elapsed_ms();
-    running.request.plan = plan_from(plan_search(clock_request(true), side), expected_move_came_ms);
+    go_request request = clock_request(true);
+    request.ponder = true;
+    running.request.plan = plan_from(plan_search(request, side), expected_move_came_ms);
     running.request.pondering = false;
 }
 

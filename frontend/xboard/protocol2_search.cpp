@@ -1,6 +1,7 @@
 // The protocol-2 searches: the engine's move under the clock and a hint, and the
 // machinery they share with pondering and analysis: the search run under a plan, the
 // input that reaches it while it runs, and its thinking output.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -38,18 +39,25 @@ int protocol_score(int score) {
     return score;
 }
 
-// "ply score time nodes pv": time in centiseconds, the depth's best line in
-// coordinate notation, whole as far as it is legal. A hint's search writes none,
-// analysis always, the others under "post".
+// "ply score time nodes seldepth speed<tab>pv": time in centiseconds, the deepest ply
+// reached and the nodes a second, then a tab and the depth's best line in coordinate
+// notation, whole as far as it is legal. xboard (4.9) reads the two fields after the
+// nodes as the selective depth and the speed (its engine window's columns and NPS)
+// when a tab sets the line apart from them. A hint's search writes none, analysis
+// always, the others under "post".
 bool report_iteration(const search_result& result) {
     running.completed_depth = result.depth;
     const bool analysis = running.kind == search_kind::analysis;
     if (analysis || (running.kind != search_kind::hint && thinking_output)) {
         const search_line& best = result.lines[0];
-        char counts[80];
-        std::snprintf(counts, sizeof counts, "%3d %6d %6" PRId64 " %9" PRIu64, result.depth,
-                      protocol_score(best.score), search_elapsed_ms() / 10, result.nodes);
-        write_line(counts + coordinate_line(best.moves, best.length));
+        const std::int64_t elapsed = search_elapsed_ms();
+        const std::uint64_t speed = result.nodes * 1000 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
+        char counts[120];
+        std::snprintf(counts, sizeof counts, "%3d %6d %6" PRId64 " %9" PRIu64 " %d %" PRIu64, result.depth,
+                      protocol_score(best.score), elapsed / 10, result.nodes, std::max(result.selective_depth, 1),
+                      speed);
+        const std::string line = coordinate_line(best.moves, best.length);
+        write_line(line.empty() ? std::string(counts) : counts + ("\t" + line.substr(1)));
     }
     return true;
 }

@@ -113,7 +113,7 @@ std::vector<std::vector<std::string>> uci_searches(const std::vector<std::string
 }
 
 std::string last_depth_line(const std::vector<std::string>& search) {
-    const auto infos = lines_starting(search, "info depth");
+    const auto infos = depth_reports(search);
     return infos.empty() ? "" : infos.back();
 }
 

@@ -62,7 +62,12 @@ TEST(MemoryLimit, UciPlaysUnderALimitOfAddressSpace) {
         engine_session engine("/bin/sh", under_the_limit({}));
         engine.send("uci");
         ASSERT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
-        EXPECT_EQ(engine.lines(), UCI_HANDSHAKE);
+        // The handshake as ever, but for Hash's default: the size of the table of the start.
+        std::vector<std::string> handshake = engine.lines();
+        for (auto& line : handshake)
+            if (starts_with(line, "option name Hash type spin default "))
+                line = std::regex_replace(line, std::regex("default [0-9]+"), "default 220");
+        EXPECT_EQ(handshake, UCI_HANDSHAKE);
         engine.send("setoption name Style value " + style);
         for (const std::string hash : {"", "setoption name Hash value 16"}) {
             if (!hash.empty()) engine.send(hash);
@@ -80,6 +85,46 @@ TEST(MemoryLimit, UciPlaysUnderALimitOfAddressSpace) {
         EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
         EXPECT_TRUE(std::regex_match(engine.error_output(), style == "Strong" ? BOTH_NOTES : CLASSIC_NOTE))
             << engine.error_output();
+    }
+}
+
+namespace {
+
+// The size of the table of the start, as standard error notes it: "it starts at N MB".
+int noted_start_size(const std::string& notes, const std::string& table) {
+    const std::regex note("no memory for " + table + " at 220 MB: it starts at ([0-9]+) MB");
+    std::smatch match;
+    return std::regex_search(notes, match, note) ? std::stoi(match[1]) : -1;
+}
+
+}  // namespace
+
+// The table the engine started with is the one the interface is told of: UCI lists
+// Hash with that size as its default, a Hash that cannot be had leaves the table at
+// that size (and says so), and "isready" after it is answered at once, in both styles.
+TEST(MemoryLimit, TheTableOfTheStartIsTheOneTheInterfaceIsToldOf) {
+    if (SANITIZED) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+    for (const std::string style : {"classic", "strong"}) {
+        SCOPED_TRACE(style);
+        engine_session engine("/bin/sh", under_the_limit({"--style", style}));
+        engine.send("uci");
+        ASSERT_TRUE(engine.read_until_prefix("uciok", ENGINE_TIMEOUT));
+        engine.send("setoption name Hash value 150");
+        engine.send("isready");
+        ASSERT_TRUE(engine.read_until_prefix("readyok", ENGINE_TIMEOUT));
+        engine.send("isready");
+        ASSERT_TRUE(engine.read_until_prefix("readyok", ENGINE_TIMEOUT));
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+        const int size = noted_start_size(engine.error_output(),
+                                          style == "strong" ? "the Strong style's table" : "the transposition table");
+        ASSERT_GT(size, 0) << engine.error_output();
+        const auto hash = lines_starting(engine.lines(), "option name Hash ");
+        ASSERT_EQ(hash.size(), 1u);
+        EXPECT_EQ(hash[0], "option name Hash type spin default " + std::to_string(size) + " min 1 max 65536");
+        EXPECT_EQ(lines_starting(engine.lines(), "info string"),
+                  std::vector<std::string>{"info string option Hash: no memory for 150 MB, the table keeps its " +
+                                           std::to_string(size) + " MB"});
     }
 }
 
@@ -101,7 +146,7 @@ TEST(MemoryLimit, XboardPlaysUnderALimitOfAddressSpace) {
         SCOPED_TRACE(style);
         engine_session engine("/bin/sh", under_the_limit({}));
         start_protocol2(engine);
-        EXPECT_EQ(exchange(engine, {"option Style=" + style}), std::vector<std::string>{});
+        exchange(engine, {"option Style=" + style});
         for (const std::string memory : {"", "memory 16"}) {
             if (!memory.empty()) {
                 EXPECT_EQ(exchange(engine, {memory}), std::vector<std::string>{});

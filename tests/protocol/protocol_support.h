@@ -53,6 +53,20 @@ inline std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
+// Whether the tests and the engine are built with a sanitizer, whose shadow memory
+// grows with every page a large table makes resident.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool SANITIZER_BUILD = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool SANITIZER_BUILD = true;
+#else
+inline constexpr bool SANITIZER_BUILD = false;
+#endif
+#else
+inline constexpr bool SANITIZER_BUILD = false;
+#endif
+
 inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The machine's memory in megabytes of 1,000,000 bytes, as the engine sizes its table.

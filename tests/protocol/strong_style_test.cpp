@@ -61,7 +61,7 @@ TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
         std::string last_info;
         const auto best = engine.read_until(
             [&](const std::string& line) {
-                if (starts_with(line, "info depth")) last_info = line;
+                if (starts_with(line, "info depth") && line.find(" currmove ") == std::string::npos) last_info = line;
                 return starts_with(line, "bestmove");
             },
             ENGINE_TIMEOUT);
@@ -131,7 +131,8 @@ TEST(StrongStyle, TheFiftyMoveTestAtTheEndOfTheLine) {
         std::string last_info;
         const auto best = engine.read_until(
             [&](const std::string& line) {
-                if (starts_with(line, "info depth")) last_info = line;
+                // The depths' lines, not the ones naming the root move under search.
+                if (starts_with(line, "info depth") && line.find(" currmove ") == std::string::npos) last_info = line;
                 return starts_with(line, "bestmove");
             },
             60);
@@ -172,7 +173,7 @@ std::vector<std::string> uci_long_line() {
     std::string last_info;
     const auto best = engine.read_until(
         [&](const std::string& line) {
-            if (starts_with(line, "info depth")) last_info = line;
+            if (starts_with(line, "info depth") && line.find(" currmove ") == std::string::npos) last_info = line;
             return starts_with(line, "bestmove");
         },
         ENGINE_TIMEOUT * 4);

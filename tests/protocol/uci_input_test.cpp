@@ -124,7 +124,9 @@ TEST(UciInput, OtherCommandsWaitForTheSearchToAnswer) {
     EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
     std::vector<std::string> answers;
     for (const auto& line : engine.lines())
-        if (starts_with(line, "info depth 6") || starts_with(line, "bestmove") || line == "readyok") answers.push_back(line);
+        if ((starts_with(line, "info depth 6") && line.find(" currmove ") == std::string::npos) ||
+            starts_with(line, "bestmove") || line == "readyok")
+            answers.push_back(line);
     ASSERT_EQ(answers.size(), 4u) << testing::PrintToString(engine.lines());
     EXPECT_EQ(answers[0], "readyok") << "answered while the first search ran";
     EXPECT_TRUE(starts_with(answers[1], "info depth 6")) << "the first search ran to its depth";

@@ -23,6 +23,17 @@ long long resident_megabytes(const engine_session& engine, const std::string& fi
     return -1;
 }
 
+// The engine's resident memory once it has held at least `megabytes` (the table is
+// made resident after "readyok", on a thread of its own), or after a few seconds.
+long long resident_megabytes_reaching(const engine_session& engine, long long megabytes) {
+    long long resident = resident_megabytes(engine);
+    for (int wait = 0; wait < 100 && resident < megabytes; ++wait) {
+        usleep(50000);
+        resident = resident_megabytes(engine);
+    }
+    return resident;
+}
+
 // Sends the commands, then "isready", and returns the lines written up to "readyok".
 std::vector<std::string> answers_to(engine_session& engine, const std::vector<std::string>& commands) {
     const std::size_t before = engine.lines().size();
@@ -46,8 +57,8 @@ std::vector<std::string> answers_without_touching(engine_session& engine, const 
     return lines;
 }
 
-// The "info depth" lines of one search to `depth` from the start position, with its
-// bestmove last.
+// The "info depth" lines of one search to `depth` from the start position (not the
+// ones naming the root move under search), with its bestmove last.
 std::vector<std::string> search_lines(engine_session& engine, const std::string& position, int depth) {
     const std::size_t before = engine.lines().size();
     engine.send(position);
@@ -55,7 +66,8 @@ std::vector<std::string> search_lines(engine_session& engine, const std::string&
     EXPECT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT));
     std::vector<std::string> lines;
     for (std::size_t i = before; i < engine.lines().size(); ++i)
-        if (starts_with(engine.lines()[i], "info depth") || starts_with(engine.lines()[i], "bestmove"))
+        if ((starts_with(engine.lines()[i], "info depth") && engine.lines()[i].find(" currmove ") == std::string::npos) ||
+            starts_with(engine.lines()[i], "bestmove"))
             lines.push_back(engine.lines()[i]);
     return lines;
 }
@@ -135,8 +147,8 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
         engine_session small;
         begin_uci_session(small);
         answers_to(small, {"setoption name Hash value 16"});
+        EXPECT_GE(resident_megabytes_reaching(small, 15), 15);
         EXPECT_LE(resident_megabytes(small, "VmHWM"), 60);
-        EXPECT_GE(resident_megabytes(small), 15);
         small.send("quit");
         EXPECT_EQ(small.wait_exit(ENGINE_TIMEOUT), 0);
     }
@@ -144,11 +156,11 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
     begin_uci_session(engine);
     EXPECT_LE(resident_megabytes(engine), 60) << "nothing touched before isready";
     answers_to(engine, {});
-    const long long at_default = resident_megabytes(engine);
+    const long long at_default = resident_megabytes_reaching(engine, 200);
     EXPECT_GE(at_default, 200) << "the default 220 MB table is made resident";
 
     EXPECT_TRUE(answers_to(engine, {"setoption name Hash value 16"}).empty());
-    const long long at_sixteen = resident_megabytes(engine);
+    const long long at_sixteen = resident_megabytes_reaching(engine, 15);
     EXPECT_LE(at_sixteen, at_default - 180) << "the old table's memory is freed";
     EXPECT_GE(at_sixteen, 15);
 
@@ -160,7 +172,7 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
     EXPECT_TRUE(is_uci_line(lines.back())) << lines.back();
 
     EXPECT_TRUE(answers_to(engine, {"setoption name hash value 1024"}).empty());
-    EXPECT_GE(resident_megabytes(engine), at_sixteen + 900);
+    EXPECT_GE(resident_megabytes_reaching(engine, at_sixteen + 900), at_sixteen + 900);
     lines = search_lines(engine, "position startpos moves e2e4 e7e5", 7);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_LT(info_value(lines[6], "hashfull"), 100) << lines[6];
@@ -180,6 +192,36 @@ TEST(UciOptions, HashResizesTheTableAndItsMemory) {
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
     EXPECT_EQ(engine.error_output(), "");
+}
+
+// "isready" is answered at once whatever the table's size, in both styles: a large
+// table is made resident after the answer (a Classic table of 4000 MB took 8.6 s
+// before it), and the search after it finds what was made so and touches the rest.
+TEST(UciOptions, IsreadyIsAnsweredAtOnceWithALargeTable) {
+    if (meminfo_megabytes("MemAvailable") < 6000) GTEST_SKIP() << "too little memory available for a 2000 MB table";
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer's shadow of a 2000 MB table made resident is too large";
+    for (const std::string style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        engine_session engine;
+        begin_uci_session(engine);
+        EXPECT_TRUE(answers_to(engine, {"setoption name Style value " + style}).empty());
+        engine.send("setoption name Hash value 2000");
+        const double sent = seconds_now();
+        engine.send("isready");
+        ASSERT_TRUE(engine.read_until_prefix("readyok", ENGINE_TIMEOUT));
+        EXPECT_LT(seconds_now() - sent, 0.25);
+        EXPECT_EQ(lines_starting(engine.lines(), "info string"), std::vector<std::string>{});
+        const auto lines = search_lines(engine, "position startpos", 6);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_TRUE(is_uci_line(lines.back())) << lines.back();
+        engine.send("isready");
+        ASSERT_TRUE(engine.read_until_prefix("readyok", ENGINE_TIMEOUT));
+        const double quit_sent = seconds_now();
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+        EXPECT_LT(seconds_now() - quit_sent, 0.5) << "quit waits for no table";
+        EXPECT_EQ(engine.error_output(), "");
+    }
 }
 
 // A size is judged against the memory the machine has available, not its total: one
@@ -347,7 +389,7 @@ TEST(UciOptions, MultiPvReportsTheBestLinesOfEachDepth) {
         SCOPED_TRACE(c.position);
         const auto lines = uci_exchange({"setoption name MultiPV value " + std::to_string(c.lines_asked), c.position,
                                          "go depth 5"});
-        const auto infos = lines_starting(lines, "info depth");
+        const auto infos = depth_reports(lines);
         std::map<long long, std::vector<std::string>> by_depth;
         for (const auto& info : infos) by_depth[info_value(info, "depth")].push_back(info);
         ASSERT_FALSE(by_depth.empty());

@@ -129,7 +129,7 @@ TEST(UciPonder, ALineOfOneMoveStillOffersAReply) {
         EXPECT_TRUE(answers[1] == "bestmove c6c7 ponder a8a7" || answers[1] == "bestmove c6b6 ponder a8b8")
             << answers[1];
         EXPECT_EQ(answers[2], "bestmove a1a8") << "a mate in one has no reply";
-        for (const auto& line : lines_starting(lines, "info depth")) EXPECT_GE(info_value(line, "seldepth"), 1) << line;
+        for (const auto& line : depth_reports(lines)) EXPECT_GE(info_value(line, "seldepth"), 1) << line;
     }
 }
 

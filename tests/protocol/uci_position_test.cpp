@@ -121,8 +121,8 @@ TEST(UciPosition, AThousandPlyGameLeavesTheSearchItsFullRoom) {
     EXPECT_EQ(shown_fens(long_game),
               std::vector<std::string>{"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1000 501"});
     const auto fresh = uci_exchange({"position startpos", "go depth 6"});
-    const auto long_infos = lines_starting(long_game, "info depth");
-    const auto fresh_infos = lines_starting(fresh, "info depth");
+    const auto long_infos = depth_reports(long_game);
+    const auto fresh_infos = depth_reports(fresh);
     ASSERT_EQ(long_infos.size(), 6u);
     ASSERT_EQ(fresh_infos.size(), 6u);
     for (std::size_t i = 0; i < fresh_infos.size(); ++i) {

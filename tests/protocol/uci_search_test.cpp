@@ -29,7 +29,7 @@ TEST(SlowUciSearch, DepthNineSearchesWhatTheXboardLoopSearches) {
     ASSERT_EQ(std::sscanf(xboard_depth_nine.c_str(), "%d %d %d %llu", &depth, &score, &seconds, &xboard_nodes), 4);
 
     const auto lines = uci_exchange({"position startpos", "go depth 9"});
-    const auto infos = lines_starting(lines, "info depth");
+    const auto infos = depth_reports(lines);
     ASSERT_EQ(infos.size(), 9u);
     EXPECT_EQ(info_value(infos.back(), "depth"), 9);
     EXPECT_EQ(static_cast<unsigned long long>(info_value(infos.back(), "nodes")), xboard_nodes);
@@ -42,7 +42,7 @@ TEST(SlowUciSearch, DepthNineSearchesWhatTheXboardLoopSearches) {
 // exactly that many nodes, whatever depth it has reached.
 TEST(UciSearch, DepthAndNodeLimitsAreHonouredExactly) {
     const auto by_depth = uci_exchange({"position startpos", "go depth 3"});
-    const auto depths = lines_starting(by_depth, "info depth");
+    const auto depths = depth_reports(by_depth);
     ASSERT_EQ(depths.size(), 3u);
     EXPECT_EQ(info_value(depths.back(), "depth"), 3);
     EXPECT_EQ(lines_starting(by_depth, "info nodes").size(), 0u) << "a search that ends by itself adds no total";
@@ -53,7 +53,7 @@ TEST(UciSearch, DepthAndNodeLimitsAreHonouredExactly) {
         const auto totals = lines_starting(lines, "info nodes");
         ASSERT_EQ(totals.size(), 1u);
         EXPECT_EQ(info_value(totals[0], "nodes"), limit);
-        for (const auto& line : lines_starting(lines, "info depth")) EXPECT_LT(info_value(line, "nodes"), limit);
+        for (const auto& line : depth_reports(lines)) EXPECT_LT(info_value(line, "nodes"), limit);
         const auto moves = best_moves(lines);
         ASSERT_EQ(moves.size(), 1u);
         EXPECT_TRUE(is_start_position_move(moves[0])) << moves[0];
@@ -77,7 +77,7 @@ TEST(UciSearch, MatesAreReportedInMoves) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fen);
         const auto lines = uci_exchange({"position fen " + c.fen, "go depth 12"});
-        const auto infos = lines_starting(lines, "info depth");
+        const auto infos = depth_reports(lines);
         ASSERT_FALSE(infos.empty());
         EXPECT_NE(infos.back().find(" score " + c.score + " "), std::string::npos) << infos.back();
         if (!c.best_move.empty()) {
@@ -250,5 +250,38 @@ TEST(UciSearch, ASearchCutOffAtOnceReportsNoLine) {
             EXPECT_FALSE(starts_with(*line, "info depth")) << *line;
         }
         EXPECT_EQ(lines_starting(lines, "bestmove").size(), 2u);
+    }
+}
+
+// Once a search has run a second, GUIs are told the root move it is in, as they show
+// it: "info depth D currmove M currmovenumber N", D the depth under way (one past the
+// last reported), M a legal root move and N its number among the ones searched.
+TEST(UciSearch, ALongSearchNamesTheRootMoveItIsIn) {
+    for (const char* style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        const auto lines = uci_exchange({std::string("setoption name Style value ") + style, "position startpos",
+                                         "go movetime 2200"});
+        int last_depth = 0;
+        int named = 0;
+        for (const auto& line : lines) {
+            if (!starts_with(line, "info depth ")) continue;
+            if (line.find(" currmove ") == std::string::npos) {
+                if (line.find(" pv ") != std::string::npos) last_depth = static_cast<int>(info_value(line, "depth"));
+                continue;
+            }
+            ++named;
+            std::string move;
+            int depth = 0, number = 0;
+            char text[8] = {};
+            ASSERT_EQ(std::sscanf(line.c_str(), "info depth %d currmove %5s currmovenumber %d", &depth, text, &number),
+                      3)
+                << line;
+            move = text;
+            EXPECT_EQ(depth, last_depth + 1) << line;
+            EXPECT_TRUE(is_start_position_move(move)) << line;
+            EXPECT_GE(number, 1) << line;
+            EXPECT_LE(number, 20) << line;
+        }
+        EXPECT_GE(named, 2);
     }
 }

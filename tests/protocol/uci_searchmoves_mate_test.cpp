@@ -60,7 +60,7 @@ TEST(UciSearchmoves, OnlyTheListedLegalMovesAreSearched) {
             }
             std::set<std::string> first_moves;
             int deepest = 0;
-            for (const auto& line : lines_starting(lines, "info depth")) {
+            for (const auto& line : depth_reports(lines)) {
                 const std::string first = first_pv_move(line);
                 if (first.empty()) continue;
                 if (!c.allowed.empty()) {
@@ -121,7 +121,7 @@ TEST(UciMate, TheSearchEndsAtAMateInNMovesOrFewer) {
                 answer = engine.read_until_prefix("bestmove", ENGINE_TIMEOUT);
             }
             ASSERT_TRUE(answer);
-            const auto infos = lines_starting(engine.lines(), "info depth");
+            const auto infos = depth_reports(engine.lines());
             ASSERT_FALSE(infos.empty());
             if (!c.ends_by_itself && answered_by_itself) {
                 // The Classic style's deepest depth is 32 plies, the Strong style's 127.

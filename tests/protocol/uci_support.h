@@ -77,6 +77,15 @@ inline std::vector<std::string> lines_starting(const std::vector<std::string>& l
     return found;
 }
 
+// The lines a search reports its depths with: the "info depth" lines but the ones
+// naming the root move under search ("currmove"), which a long search sends too.
+inline std::vector<std::string> depth_reports(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const auto& line : lines_starting(lines, "info depth"))
+        if (line.find(" currmove ") == std::string::npos) found.push_back(line);
+    return found;
+}
+
 // The move of a bestmove line ("e2e4" of "bestmove e2e4 ponder e7e5").
 inline std::string bestmove_of(const std::string& line) {
     const std::string rest = line.substr(std::min<std::size_t>(line.size(), 9));

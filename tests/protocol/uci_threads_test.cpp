@@ -45,7 +45,7 @@ engine_session& strong_session(engine_session& engine, int threads) {
 std::string read_bestmove(engine_session& engine, std::string& last_info, double timeout = ENGINE_TIMEOUT) {
     const auto best = engine.read_until(
         [&](const std::string& line) {
-            if (starts_with(line, "info depth")) last_info = line;
+            if (starts_with(line, "info depth") && line.find(" currmove ") == std::string::npos) last_info = line;
             return starts_with(line, "bestmove");
         },
         timeout);
@@ -83,7 +83,7 @@ TEST(UciThreads, FourAndEightThreadsSearchEveryKindOfLimit) {
         std::vector<std::string> infos;
         const auto best = engine.read_until(
             [&](const std::string& line) {
-                if (starts_with(line, "info depth 6 ")) infos.push_back(line);
+                if (starts_with(line, "info depth 6 ") && line.find(" pv ") != std::string::npos) infos.push_back(line);
                 return starts_with(line, "bestmove");
             },
             ENGINE_TIMEOUT);

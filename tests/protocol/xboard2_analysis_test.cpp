@@ -192,3 +192,68 @@ TEST(Xboard2Analysis, AnEditBlockGivesItANewPosition) {
     EXPECT_TRUE(read_until_mate_in_one(engine, 10.0)) << "no analysis of the position set up";
     end_analysis(engine);
 }
+
+// In either style the status line moves on as the analysis runs: the time and the
+// nodes grow, and the root move being searched is named, the moves left to search at
+// its depth counted down from the total (the move named among the ones searched).
+TEST(Xboard2Analysis, TheStatusLineNamesTheMoveSearchedInEitherStyle) {
+    for (const char* style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        engine_session engine;
+        start_analysis(engine, {std::string("option Style=") + style, "new", "force"});
+        ASSERT_TRUE(engine.read_until_prefix("  4 ", ENGINE_TIMEOUT));
+        static const std::regex status(R"(stat01: (\d+) (\d+) (\d+) (\d+) 20( ([a-h][1-8][a-h][1-8]))?)");
+        long last_time = -1;
+        unsigned long long last_nodes = 0;
+        int named = 0;
+        for (int i = 0; i < 8; ++i) {
+            engine.send(".");
+            const auto line = engine.read_until_prefix("stat01: ", ENGINE_TIMEOUT);
+            ASSERT_TRUE(line);
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(*line, match, status)) << *line;
+            EXPECT_GT(std::stol(match[1]), last_time) << *line;
+            EXPECT_GT(std::stoull(match[2]), last_nodes) << *line;
+            last_time = std::stol(match[1]);
+            last_nodes = std::stoull(match[2]);
+            if (match[5].matched) {
+                ++named;
+                EXPECT_TRUE(is_start_position_move(match[6])) << *line;
+                EXPECT_LT(std::stoi(match[4]), 20) << *line;
+            }
+            lines_for(engine, 0.2);
+        }
+        EXPECT_GE(named, 6);
+        end_analysis(engine);
+    }
+}
+
+// Protocol 2's thinking lines give the selective depth and the speed after the nodes,
+// and a tab before the moves, as xboard reads them (its engine window shows the line
+// whole and the speed), in both styles; version 1's stay as they were.
+TEST(Xboard2Analysis, TheThinkingLinesGiveTheSelectiveDepthAndTheSpeed) {
+    static const std::regex extended(R"( *\d+ +-?\d+ +\d+ +\d+ \d+ \d+\t[a-h][1-8][a-h][1-8].*)");
+    for (const char* style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        engine_session engine;
+        start_protocol2(engine);
+        const auto lines = exchange(engine, {std::string("option Style=") + style, "post", "new", "sd 7", "go"});
+        int shown = 0;
+        for (const auto& line : lines) {
+            thinking_line parsed;
+            if (!read_thinking_line(line, parsed)) continue;
+            ++shown;
+            EXPECT_TRUE(std::regex_match(line, extended)) << line;
+            EXPECT_GE(parsed.selective_depth, 1) << line;
+            EXPECT_LE(parsed.selective_depth, 128) << line;
+            if (parsed.centiseconds >= 5) {
+                const long long speed = parsed.nodes * 100 / parsed.centiseconds;
+                EXPECT_GE(parsed.speed, speed * 8 / 10) << line;
+                EXPECT_LE(parsed.speed, speed * 12 / 10 + 1000) << line;
+            }
+            EXPECT_FALSE(parsed.pv.empty()) << line;
+        }
+        EXPECT_EQ(shown, 7);
+        quit_protocol2(engine);
+    }
+}

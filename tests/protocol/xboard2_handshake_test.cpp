@@ -80,8 +80,10 @@ TEST(Xboard2Handshake, TheStyleOptionShowsTheStyleChosen) {
 
 // The name says the style, so that games and tournament tables tell the styles
 // apart: "rookery 1.1" for the Classic style, "rookery 1.1 Strong" once the Strong
-// style is chosen, on the command line or by the option before the features are
-// asked for again. Both styles used to call themselves "rookery 1.1".
+// style is chosen, on the command line, or by the option, which announces the new
+// name at once (xboard takes a myname feature at any time: the games it saves name
+// the style in play) and the features give it again. Both styles used to call
+// themselves "rookery 1.1", and a style chosen by the option left the name as it was.
 TEST(Xboard2Handshake, TheNameSaysTheStyle) {
     const auto names = [](const std::vector<std::string>& arguments, const std::string& script) {
         const engine_run run = run_engine(arguments, PROTOCOL2_START + script + "quit\n", ENGINE_TIMEOUT);
@@ -93,7 +95,11 @@ TEST(Xboard2Handshake, TheNameSaysTheStyle) {
     EXPECT_EQ(names({"--style", "strong"}, ""), std::vector<std::string>{"rookery 1.1 Strong"});
     EXPECT_EQ(names({"--style", "classic"}, ""), std::vector<std::string>{"rookery 1.1"});
     EXPECT_EQ(names({}, "option Style=Strong\nprotover 2\noption Style=Classic\nprotover 2\n"),
-              (std::vector<std::string>{"rookery 1.1", "rookery 1.1 Strong", "rookery 1.1"}));
+              (std::vector<std::string>{"rookery 1.1", "rookery 1.1 Strong", "rookery 1.1 Strong", "rookery 1.1",
+                                        "rookery 1.1"}));
+    EXPECT_EQ(names({"--style", "strong"}, "option Style=Strong\noption Style=classic\noption Style=Classic\n"),
+              (std::vector<std::string>{"rookery 1.1 Strong", "rookery 1.1"}))
+        << "the style in play chosen again announces nothing";
 }
 
 // Without "protover 2" every byte is what it was: "protover" with no version, with
@@ -120,7 +126,8 @@ TEST(Xboard2Handshake, ProtoverLaterInTheSessionKeepsTheGame) {
 }
 
 // What xboard, PyChess and their kind send in protocol 2, in force mode so that the
-// engine never starts to search: none of it draws an error, and only ping answers.
+// engine never starts to search: none of it draws an error, and only ping answers
+// (and the two changes of style, with the new name).
 TEST(Xboard2Handshake, TheCommandsGuisSendDrawNoError) {
     const std::vector<std::string> lines = {
         "accepted setboard", "rejected usermove", "accepted done", "xboard", "new", "random", "force",
@@ -133,7 +140,9 @@ TEST(Xboard2Handshake, TheCommandsGuisSendDrawNoError) {
         "c", "Ke8", ".", "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "playother", "force", "bk_is_no_command"};
     std::string script;
     for (const auto& line : lines) script += line + "\n";
-    EXPECT_EQ(protocol2_script(script + "ping 12\nquit\n"), error_line("bk_is_no_command") + "pong 12\n");
+    EXPECT_EQ(protocol2_script(script + "ping 12\nquit\n"),
+              "feature myname=\"rookery 1.1 Strong\"\nfeature myname=\"rookery 1.1\"\n" +
+                  error_line("bk_is_no_command") + "pong 12\n");
 }
 
 TEST(Xboard2Handshake, UnknownCommandsAndUnreadableValuesDrawOneErrorLine) {

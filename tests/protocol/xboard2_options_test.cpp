@@ -97,3 +97,39 @@ TEST(Xboard2Options, MemoryIsJudgedAgainstTheAvailableMemory) {
                                          " MB; it stays at 220 MB"));
     quit_protocol2(engine);
 }
+
+// "ping" is answered at once whatever the table's size, in both styles: a large table
+// is made resident after the pong, and the search after it finds what was made so.
+TEST(Xboard2Options, PingIsAnsweredAtOnceWithALargeTable) {
+    if (meminfo_megabytes("MemAvailable") < 6000) GTEST_SKIP() << "too little memory available for a 2000 MB table";
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer's shadow of a 2000 MB table made resident is too large";
+    for (const std::string style : {"Classic", "Strong"}) {
+        SCOPED_TRACE(style);
+        engine_session engine;
+        start_protocol2(engine);
+        engine.send("option Style=" + style);
+        engine.send("memory 2000");
+        const double sent = seconds_now();
+        engine.send("ping 7");
+        ASSERT_TRUE(engine.read_until([](const std::string& line) { return line == "pong 7"; }, ENGINE_TIMEOUT));
+        EXPECT_LT(seconds_now() - sent, 0.25);
+        exchange(engine, {"post"});
+        EXPECT_GT(nodes_of_search(engine), 0);
+        quit_protocol2(engine);
+    }
+}
+
+// A change of style by the option announces the name the GUI shows and labels its
+// games with, whenever it comes: before a game, between games, or in analysis.
+TEST(Xboard2Options, AChangeOfStyleAnnouncesTheNewName) {
+    engine_session engine({"--style", "strong"});
+    start_protocol2(engine);
+    EXPECT_EQ(exchange(engine, {"option Style=Classic"}), std::vector<std::string>{"feature myname=\"rookery 1.1\""});
+    EXPECT_EQ(exchange(engine, {"option Style=Classic"}), std::vector<std::string>{});
+    exchange(engine, {"new", "sd 3", "e2e4"});
+    EXPECT_EQ(exchange(engine, {"option Style=strong"}),
+              std::vector<std::string>{"feature myname=\"rookery 1.1 Strong\""});
+    EXPECT_EQ(exchange(engine, {"option Style=Modern"}),
+              std::vector<std::string>{"Error (bad option value): option Style=Modern"});
+    quit_protocol2(engine);
+}

@@ -100,18 +100,25 @@ struct thinking_line {
     long long score;
     long long centiseconds;
     long long nodes;
+    int selective_depth = 0;  // 0: not given (version 1)
+    long long speed = 0;      // nodes a second; 0: not given
     std::vector<std::string> pv;
 };
 
 inline bool read_thinking_line(const std::string& line, thinking_line& parsed) {
-    static const std::regex pattern(R"( *(\d+) +(-?\d+) +(\d+) +(\d+)((?: [a-h][1-8][a-h][1-8][qrbn]?)*))");
+    // Protocol 2's line has the selective depth and the speed after the nodes, and a
+    // tab before its moves; version 1's has neither.
+    static const std::regex pattern(
+        R"( *(\d+) +(-?\d+) +(\d+) +(\d+)(?: (\d+) (\d+))?((?:[ \t][a-h][1-8][a-h][1-8][qrbn]?)*))");
     std::smatch match;
     if (!std::regex_match(line, match, pattern)) return false;
     parsed.depth = std::stoi(match[1]);
     parsed.score = std::stoll(match[2]);
     parsed.centiseconds = std::stoll(match[3]);
     parsed.nodes = std::stoll(match[4]);
-    parsed.pv = split_words(match[5]);
+    parsed.selective_depth = match[5].matched ? std::stoi(match[5]) : 0;
+    parsed.speed = match[6].matched ? std::stoll(match[6]) : 0;
+    parsed.pv = split_words(match[7]);
     return true;
 }
 

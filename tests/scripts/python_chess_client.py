@@ -47,10 +47,13 @@ GAME_PLIES = 60
 # with stockfish included: it rejects the standard feature sigterm, which it does not
 # know, and it sends "." (the request for a "stat01:" line) just before "exit" when
 # it stops an analysis, so the answer always arrives after it stopped listening.
-# Anything else it logs fails.
+# It reads features only in its handshake, so the new name a change of style
+# announces (feature myname, which xboard takes at any time) is logged as unexpected
+# and the name it read first is kept. Anything else it logs fails.
 PYTHON_CHESS_OWN_WARNINGS = [
     re.compile(r"Rejecting feature sigterm=0$"),
     re.compile(r"Unexpected engine output: 'stat01: \d+ \d+ \d+ \d+ \d+( [a-h][1-8][a-h][1-8][qrbn]?)?'$"),
+    re.compile(r"Unexpected engine output: 'feature myname=\"rookery [0-9.]+( Strong)?\"'$"),
 ]
 
 

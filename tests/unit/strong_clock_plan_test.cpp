@@ -19,15 +19,16 @@ struct clock_case {
 };
 
 // Forty moves budgeted at most (fewer when the control is nearer), the overhead of
-// the next ten kept aside, three quarters of the increment spent at once; never past
-// a third of what is left nor five shares.
+// the next ten kept aside and before a control a reserve for its end, three quarters
+// of the increment spent at once; never past a third of what is left nor five shares
+// (fewer near a control: tests/unit/clock_reserve_test.cpp).
 TEST(StrongClockPlan, EachClockGivesItsLimits) {
     const clock_case cases[] = {
         {"a minute, sudden death", {60000, 0, 0, 10}, 1497, 7485},
         {"ten seconds and a tenth", {10000, 100, 0, 10}, 322, 1610},
-        {"ten moves to the control", {60000, 0, 10, 10}, 5989, 19963},
-        {"a far control counts as forty moves", {60000, 0, 100, 10}, 1497, 7485},
-        {"the last move before the control", {5000, 1000, 1, 50}, 1633, 1633},
+        {"ten moves to the control", {60000, 0, 10, 10}, 4989, 14967},
+        {"a far control counts as forty moves", {60000, 0, 100, 10}, 1453, 7265},
+        {"the last move before the control", {5000, 1000, 1, 50}, 408, 408},
         {"an increment far above the clock", {1000, 2000, 0, 0}, 333, 333},
         {"less than the overhead kept aside", {100, 0, 0, 10}, 0, 0},
         {"nothing left", {0, 500, 0, 10}, 0, 0},

@@ -79,10 +79,11 @@ TEST(TimePlan, AFairShareOfTheClock) {
     const search_plan fast = plan_search(go("go wtime 1000 btime 1000 winc 10 binc 10"), WHITE);
     EXPECT_GE(fast.stop_limit, 40);
     EXPECT_GE(fast.start_limit, 5);
-    // The last move before the clock is refilled takes at most half of what is left.
+    // The last move before the clock is refilled keeps a reserve: it takes at most a
+    // sixth of what is left.
     const search_plan last = plan_search(go("go wtime 400 btime 400 movestogo 1"), WHITE);
-    EXPECT_GT(last.stop_limit, 100);
-    EXPECT_LE(last.stop_limit, 200);
+    EXPECT_GT(last.stop_limit, 50);
+    EXPECT_LE(last.stop_limit, 400 / 6);
     // Nothing left: the first look at the clock ends the search.
     for (const char* line : {"go wtime 0 btime 0", "go wtime -50 btime 5", "go wtime 1 btime 1 winc 1000"})
         EXPECT_EQ(plan_search(go(line), WHITE).stop_limit, 0) << line;
