@@ -224,7 +224,7 @@ TEST(SyzygyXboard2, EgtpathAndTheOptionSetTheTables) {
     // from the GUI's settings at every start: a folder that is not there is a comment.
     EXPECT_EQ(answers({"option Style=Strong", "option SyzygyPath=/no/such/folder"}),
               (std::vector<std::string>{
-                  "telluser rookery: Syzygy: no folder /no/such/folder",
+                  "feature myname=\"rookery 1.1 Strong\"", "telluser rookery: Syzygy: no folder /no/such/folder",
                   "telluser rookery: Syzygy: no tables in use; the engine plays on without them"}));
     EXPECT_EQ(answers({"egtpath syzygy /EGT/Syzygy"}),
               (std::vector<std::string>{"# Syzygy: no folder /EGT/Syzygy",
