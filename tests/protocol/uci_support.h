@@ -20,7 +20,7 @@ inline const std::vector<std::string> UCI_OPTIONS = {
     "option name Move Overhead type spin default 10 min 0 max 5000",
     "option name Style type combo default Classic var Classic var Strong",
     "option name EvalFile type string default <default>",
-    "option name Evaluation type combo default Fitted var Fitted var Network",
+    "option name Evaluation type combo default Network var Fitted var Network",
 };
 
 // The answer to "uci": the engine's name and author, its options, "uciok".
