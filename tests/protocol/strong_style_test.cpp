@@ -201,7 +201,7 @@ std::vector<std::string> protocol2_long_line() {
 
 }  // namespace
 
-TEST(StrongStyle, ALineLongerThanThirtyTwoMovesIsReportedWholeInBothProtocols) {
+TEST(SlowStrongStyle, ALineLongerThanThirtyTwoMovesIsReportedWholeInBothProtocols) {
     const std::vector<std::string> uci = uci_long_line();
     EXPECT_GT(uci.size(), 32u);
     const std::vector<std::string> protocol2 = protocol2_long_line();
