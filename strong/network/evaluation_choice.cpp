@@ -5,7 +5,7 @@
 
 namespace strong {
 
-evaluation_kind evaluation_in_use = evaluation_kind::fitted;
+evaluation_kind evaluation_in_use = evaluation_kind::network;
 
 const char* evaluation_name(evaluation_kind kind) { return kind == evaluation_kind::network ? "Network" : "Fitted"; }
 

@@ -79,7 +79,7 @@ TEST(UciEvaluationOptions, BadFilesAreRefusedAndTheNetworkInForcePlaysOn) {
     // The fitted evaluation searches otherwise, and as a fresh process does.
     uci_answers(engine, {"setoption name Evaluation value Fitted"});
     engine_session fitted;
-    begin_uci_session(fitted, {"setoption name Style value Strong"});
+    begin_uci_session(fitted, {"setoption name Style value Strong", "setoption name Evaluation value Fitted"});
     const long long fitted_nodes = uci_search_nodes(fitted);
     fitted.send("quit");
     EXPECT_NE(fitted_nodes, network_nodes);

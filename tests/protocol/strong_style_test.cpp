@@ -45,7 +45,7 @@ constexpr long long STRONG_LINE_PLIES = 128;
 TEST(StrongStyle, EachStyleHasItsBenchSignature) {
     EXPECT_EQ(bench_signature({}), "1783772");
     EXPECT_EQ(bench_signature({"--style", "classic"}), "1783772");
-    EXPECT_EQ(bench_signature({"--style", "strong"}), "19550");
+    EXPECT_EQ(bench_signature({"--style", "strong"}), "15065");
 }
 
 TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {
@@ -202,7 +202,7 @@ std::vector<std::string> protocol2_long_line() {
 
 }  // namespace
 
-TEST(StrongStyle, ALineLongerThanThirtyTwoMovesIsReportedWholeInBothProtocols) {
+TEST(SlowStrongStyle, ALineLongerThanThirtyTwoMovesIsReportedWholeInBothProtocols) {
     const std::vector<std::string> uci = uci_long_line();
     EXPECT_GT(uci.size(), 32u);
     const std::vector<std::string> protocol2 = protocol2_long_line();

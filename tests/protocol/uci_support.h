@@ -24,7 +24,7 @@ inline const std::vector<std::string> UCI_OPTIONS = {
     "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
     "option name Syzygy50MoveRule type check default true",
     "option name EvalFile type string default <default>",
-    "option name Evaluation type combo default Fitted var Fitted var Network",
+    "option name Evaluation type combo default Network var Fitted var Network",
 };
 
 // The answer to "uci": the engine's name and author, its options, "uciok".

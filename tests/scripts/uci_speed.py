@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Nodes per second of UCI engines on the same positions (a benchmark, not a test).
 
-    uci_speed.py [--movetime MS] [--fens FILE] [--setoption NAME:OPTION=VALUE ...] "NAME=COMMAND ..." [...]
+    uci_speed.py [--movetime MS | --depth N] [--fens FILE] [--setoption NAME:OPTION=VALUE ...] "NAME=COMMAND ..." [...]
 
 Each engine searches each position for MS milliseconds (default 5000) with Hash 16
 and one thread, from a fresh "ucinewgame"; the nodes per second of its last "info"
@@ -10,7 +10,12 @@ the mean. --setoption sends the engine NAME an option after Hash and Threads, so
 that one binary under two names compares its options ("--setoption
 network:Evaluation=Network fitted=CMD network=CMD"). Pin the run with taskset to
 compare engines on one core. The default positions are the 14 of rookery's engine
-bench.
+bench. The engines take their turns position by position, so that a slow spell of
+the machine falls on all of them.
+
+With --depth N each engine searches each position to depth N ("go depth N") instead;
+the time and the nodes of its last "info" line at depth N (the depth completed) are
+read, and printed per position with their medians.
 """
 import argparse
 import os
@@ -30,7 +35,7 @@ def bench_fens():
         return FEN.findall(source.read())
 
 
-def search(command, fen, movetime, options):
+def search(command, fen, limit, options):
     engine = subprocess.Popen(shlex.split(command), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True, bufsize=1)
 
@@ -56,22 +61,36 @@ def search(command, fen, movetime, options):
     for _ in wait_for("readyok"):
         pass
     send("position fen " + fen)
-    send("go movetime %d" % movetime)
+    send("go " + limit)
+    depth = limit.split()[1] if limit.startswith("depth ") else None
     nps = None
+    completed = None
     for line in wait_for("bestmove"):
         words = line.split()
-        if words[:1] == ["info"] and "nps" in words:
-            at = words.index("nps") + 1
-            if at < len(words) and words[at].isdigit():
-                nps = int(words[at])
+        if words[:1] != ["info"]:
+            continue
+        figures = {words[i]: words[i + 1] for i in range(len(words) - 1) if words[i + 1].isdigit()}
+        if "nps" in figures:
+            nps = int(figures["nps"])
+        if depth is not None and figures.get("depth") == depth and "time" in figures and "nodes" in figures:
+            completed = (int(figures["time"]), int(figures["nodes"]))
     send("quit")
     engine.wait(timeout=10)
-    return nps
+    return completed if depth is not None else nps
+
+
+def median(values):
+    ordered = sorted(values)
+    if not ordered:
+        return 0
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--movetime", type=int, default=5000)
+    parser.add_argument("--depth", type=int, help="time and nodes to complete depth N instead")
     parser.add_argument("--fens")
     parser.add_argument("--setoption", action="append", default=[], help="NAME:OPTION=VALUE")
     parser.add_argument("engines", nargs="+", help="NAME=COMMAND")
@@ -85,14 +104,26 @@ def main():
         engine, _, assignment = setting.partition(":")
         option, _, value = assignment.partition("=")
         options.setdefault(engine, []).append((option, value))
-    for entry in arguments.engines:
-        name, _, command = entry.partition("=")
-        figures = [search(command, fen, arguments.movetime, options.get(name, [])) for fen in fens]
-        known = [figure for figure in figures if figure is not None]
-        mean = sum(known) // len(known) if known else 0
-        print("%-12s mean %9d nps   %s" % (name, mean, " ".join(str(figure) for figure in figures)))
+    limit = "depth %d" % arguments.depth if arguments.depth else "movetime %d" % arguments.movetime
+    engines = [entry.partition("=") for entry in arguments.engines]
+    results = {name: [] for name, _, _ in engines}
+    for fen in fens:
+        for name, _, command in engines:
+            results[name].append(search(command, fen, limit, options.get(name, [])))
+    for name, _, _ in engines:
+        figures = results[name]
+        if arguments.depth:
+            done = [figure for figure in figures if figure is not None]
+            print("%-12s depth %d: median %s ms, %s nodes" % (name, arguments.depth, median([t for t, _ in done]),
+                                                            median([n for _, n in done])))
+            for fen, figure in zip(fens, figures):
+                shown = "%8d ms %11d nodes" % figure if figure else "    (depth not completed)"
+                print("    %s   %s" % (shown, fen))
+        else:
+            known = [figure for figure in figures if figure is not None]
+            mean = sum(known) // len(known) if known else 0
+            print("%-12s mean %9d nps   %s" % (name, mean, " ".join(str(figure) for figure in figures)))
         sys.stdout.flush()
-
 
 if __name__ == "__main__":
     main()

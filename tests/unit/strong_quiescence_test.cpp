@@ -45,7 +45,8 @@ TEST(StrongQuiescence, ASideInCheckWithoutAnEvasionIsMated) {
 // which leaves a knight that cannot mate. Standing pat would keep the queen.
 TEST(StrongQuiescence, ASideInCheckMayNotStandPat) {
     const auto thread = thread_on("6k1/8/8/8/8/2Q5/4n3/6K1 w - - 0 1");
-    ASSERT_GT(thread->evaluate(), 500);
+    // Whatever the evaluation, a queen against a knight stands well above the window below.
+    ASSERT_GT(thread->evaluate(), 200);
     const std::uint64_t key = thread->pos.key;
     EXPECT_EQ(thread->quiescence(-ROOT_BOUND, ROOT_BOUND), 0);
     // Beta below the static score: a side that stood pat would fail high at once.

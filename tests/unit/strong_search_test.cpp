@@ -4,6 +4,8 @@
 // position back.
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "search_support.h"
 #include "frontend/common/time_plan.h"
@@ -84,13 +86,27 @@ std::vector<repetition_case> repetition_cases() {
     return cases;
 }
 
+// `fen` with its half-move clock set to `clock`.
+std::string with_clock(const std::string& fen, std::size_t clock) {
+    std::istringstream fields(fen);
+    std::string board, side, castling, en_passant, old_clock, move_number;
+    fields >> board >> side >> castling >> en_passant >> old_clock >> move_number;
+    return board + " " + side + " " + castling + " " + en_passant + " " + std::to_string(clock) + " " + move_number;
+}
+
 // The position after `cycles` cycles of the case's game moves, the search state
 // cleared, so that two searches from it differ only by what the history makes them.
-std::vector<printed_line> search_after_cycles(const repetition_case& c, int cycles, int depth) {
+// The cycles' moves are reversible, and the evaluation may weigh the fifty-move
+// count: with no cycle, the position starts at the clock the cycles would reach.
+std::vector<printed_line> search_after_cycles(const repetition_case& c, int cycles, int depth, int clock_cycles) {
     strong::clear_search_state();
-    load_position(c.fen);
+    load_position(with_clock(c.fen, static_cast<std::size_t>(clock_cycles - cycles) * c.cycle.size()).c_str());
     for (int i = 0; i < cycles; ++i) play_game_line(c.cycle);
     return think_to_depth(depth);
+}
+
+std::vector<printed_line> search_after_cycles(const repetition_case& c, int cycles, int depth) {
+    return search_after_cycles(c, cycles, depth, cycles);
 }
 
 // Each position of the game before the root seen once: no line may count a second
@@ -99,8 +115,8 @@ std::vector<printed_line> search_after_cycles(const repetition_case& c, int cycl
 TEST_F(StrongSearch, AGamePositionSeenOnceBeforeIsNoDraw) {
     for (const repetition_case& c : repetition_cases()) {
         SCOPED_TRACE(c.fen);
-        const std::vector<printed_line> fresh = search_after_cycles(c, 0, 5);
-        const std::vector<printed_line> once = search_after_cycles(c, 1, 5);
+        const std::vector<printed_line> fresh = search_after_cycles(c, 0, 5, 1);
+        const std::vector<printed_line> once = search_after_cycles(c, 1, 5, 1);
         ASSERT_EQ(once.size(), fresh.size());
         for (std::size_t i = 0; i < fresh.size(); ++i) {
             EXPECT_EQ(once[i].score, fresh[i].score) << once[i].raw;
@@ -247,6 +263,9 @@ TEST_F(StrongSearch, TheFiftyMoveTestAtTheLastPlyOfTheLine) {
 // the new weights, also when the count of searches starts again (a score written four
 // billion searches earlier, under the same count, must not answer either).
 TEST_F(StrongSearch, AThreadsKeptScoresLastOneSearch) {
+    // The fitted evaluation is the one whose weights change here.
+    const strong::evaluation_kind chosen = strong::evaluation_in_use;
+    strong::evaluation_in_use = strong::evaluation_kind::fitted;
     load_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     const strong::evaluation_weights kept = strong::weights;
     for (const std::uint32_t last_generation : {std::uint32_t{1}, std::uint32_t{0xFFFFFFFF}}) {
@@ -268,4 +287,5 @@ TEST_F(StrongSearch, AThreadsKeptScoresLastOneSearch) {
         strong::weights = kept;
         strong::prepare_evaluation();
     }
+    strong::evaluation_in_use = chosen;
 }
