@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "frontend/common/engine_settings.h"
-#include "frontend/common/evaluation_settings.h"
+#include "styles/evaluation_settings.h"
 #include "frontend/common/input.h"
-#include "frontend/common/tablebase_options.h"
+#include "styles/tablebase_options.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/uci/uci.h"
 #include "search/search.h"

@@ -1,4 +1,4 @@
-#include "frontend/common/tablebase_options.h"
+#include "styles/tablebase_options.h"
 
 #include "search/style.h"
 #include "strong/tablebases/tablebases.h"

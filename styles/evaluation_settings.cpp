@@ -1,5 +1,5 @@
 // The Strong style's evaluation and network file, as the options set them.
-#include "frontend/common/evaluation_settings.h"
+#include "styles/evaluation_settings.h"
 
 #include "frontend/common/engine_settings.h"
 #include "frontend/common/input.h"
