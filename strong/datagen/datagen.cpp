@@ -12,12 +12,15 @@
 
 #include "position/data.h"
 #include "strong/datagen/datagen.h"
+#include "strong/network/evaluation_choice.h"
+#include "strong/network/network_store.h"
 
 namespace {
 
 const char usage_text[] =
     "usage: rookery-datagen -o FILE [-t N] [-games N] [-positions N] [-nodes N] [-seed S]\n"
-    "                       [-random-plies N] [-book FILE] [-hash MB]\n"
+    "                       [-random-plies N] [-book FILE] [-hash MB] [-eval network|fitted]\n"
+    "                       [-evalfile FILE]\n"
     "       rookery-datagen -summary FILE...\n"
     "Plays self-play games of rookery's Strong style and writes their quiet positions (not in\n"
     "check, the move played neither a capture nor a promotion, the score no mate) with the\n"
@@ -35,6 +38,8 @@ const char usage_text[] =
     "                     or after the book's position (default 0 with -book)\n"
     "  -book FILE         openings from a FEN or EPD file, one a line, chosen by the seed\n"
     "  -hash MB           each worker's table in megabytes (1 to 65536, default 16)\n"
+    "  -eval KIND         the Strong style's evaluation: network (the default) or fitted\n"
+    "  -evalfile FILE     the network to evaluate with (default: the one built in)\n"
     "  -summary FILE...   checks files of training positions: records, result share, faults\n"
     "Every game starts from a fresh search state. An opening a depth-4 search scores beyond 300\n"
     "centipawns either way is drawn again. A game ends at checkmate, stalemate, the third\n"
@@ -204,6 +209,12 @@ int main(int argc, char** argv) {
         } else if (option == "-hash") {
             if (!number(1, 65536)) return usage_error(bad);
             chosen.hash_megabytes = static_cast<int>(value);
+        } else if (option == "-eval") {
+            // Chosen before the workers are forked, so that every game uses it.
+            if (!strong::evaluation_from_name(text, strong::evaluation_in_use)) return usage_error(bad);
+        } else if (option == "-evalfile") {
+            std::string why;
+            if (!strong::network_in_force.load(text, why)) return usage_error(std::string("-evalfile ") + text + ": " + why);
         } else {
             return usage_error("unknown option " + option);
         }

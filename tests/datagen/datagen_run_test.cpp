@@ -225,6 +225,9 @@ TEST(DatagenRun, RefusesBadOptions) {
         {"-o", path, "-hash", "0"},
         {"-o", path, "-book", scratch("no-such-book.epd")},
         {"-o", path, "-book", unplayable},
+        {"-o", path, "-eval", "handmade"},
+        {"-o", path, "-evalfile", scratch("no-such-network.rknn")},
+        {"-o", path, "-evalfile", unplayable},  // a book, no network
         {"-o", path, "-colour", "white"},
         {"-o", ""},
         {"-summary"},

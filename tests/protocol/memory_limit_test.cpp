@@ -12,18 +12,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
-
 // The limit of address space, in KiB as ulimit -v takes it: less than the default
 // table of 220 MB with the program beside it.
 const std::string ADDRESS_LIMIT = "200000";
@@ -46,7 +34,7 @@ const std::regex BOTH_NOTES(
 
 // The tools need no table: perft counts as ever, the one line on standard error.
 TEST(MemoryLimit, PerftRunsUnderALimitOfAddressSpace) {
-    if (SANITIZED) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
     const engine_run run = run_program("/bin/sh", under_the_limit({"perft", "3"}), "", ENGINE_TIMEOUT);
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_NE(run.out.find("\nNodes searched: 8902\n"), std::string::npos) << run.out;
@@ -56,7 +44,7 @@ TEST(MemoryLimit, PerftRunsUnderALimitOfAddressSpace) {
 // Over UCI in both styles: the handshake as ever (the note is on standard error
 // alone), searches on the table of the start, and a Hash the GUI sets taken.
 TEST(MemoryLimit, UciPlaysUnderALimitOfAddressSpace) {
-    if (SANITIZED) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
     for (const std::string style : {"Classic", "Strong"}) {
         SCOPED_TRACE(style);
         engine_session engine("/bin/sh", under_the_limit({}));
@@ -103,7 +91,7 @@ int noted_start_size(const std::string& notes, const std::string& table) {
 // Hash with that size as its default, a Hash that cannot be had leaves the table at
 // that size (and says so), and "isready" after it is answered at once, in both styles.
 TEST(MemoryLimit, TheTableOfTheStartIsTheOneTheInterfaceIsToldOf) {
-    if (SANITIZED) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
     for (const std::string style : {"classic", "strong"}) {
         SCOPED_TRACE(style);
         engine_session engine("/bin/sh", under_the_limit({"--style", style}));
@@ -131,7 +119,7 @@ TEST(MemoryLimit, TheTableOfTheStartIsTheOneTheInterfaceIsToldOf) {
 // Over the xboard protocol: version 1 writes nothing but its thinking lines and its
 // move; protocol 2 takes "memory" and plays in both styles.
 TEST(MemoryLimit, XboardPlaysUnderALimitOfAddressSpace) {
-    if (SANITIZED) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
     const engine_run first = run_program("/bin/sh", under_the_limit({}), "sd 4\ngo\n", ENGINE_TIMEOUT);
     EXPECT_EQ(first.exit_status, 0);
     const std::regex thinking_line(" *[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+( [a-h][1-8][a-h][1-8][qrbn]?)+ ?");

@@ -19,18 +19,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
-
 // The binary run by the shell under a limit of address space (KiB, as ulimit -v
 // takes it), with `arguments`.
 std::vector<std::string> under_limit(const std::string& kibibytes, const std::vector<std::string>& arguments = {}) {
@@ -92,7 +80,7 @@ std::string first_pv_move(const std::string& info) {
 // states, or no thread left) are refused in a line that says how many the engine
 // keeps: those it had. It answers and plays on.
 TEST(ThreadLimits, ThreadsTheSystemRefusesAreRefusedAndPlayGoesOn) {
-    if (SANITIZED) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
     struct row {
         std::string kibibytes;
         int threads;
@@ -154,7 +142,7 @@ TEST(ThreadLimits, TheHelpersRunOnlyWhileTheStrongStyleIsInPlay) {
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
 
-    if (SANITIZED) return;
+    if (SANITIZER_BUILD) return;
     // Under a limit of address space that 1024 threads' stacks exceed: the Classic
     // style takes the setting and plays; the Strong style, once chosen, refuses it.
     engine_session limited("/bin/sh", under_limit("1500000"));
@@ -175,7 +163,7 @@ TEST(ThreadLimits, TheHelpersRunOnlyWhileTheStrongStyleIsInPlay) {
 // The thread that reads the input takes little memory: under a limit of address space
 // that leaves the program a few megabytes the engine reads, answers and searches.
 TEST(ThreadLimits, TheInputIsReadUnderATightLimit) {
-    if (SANITIZED) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+    if (SANITIZER_BUILD) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
     const engine_run run = run_program("/bin/sh", under_limit("15000"), "uci\nisready\nposition startpos\ngo depth 3\nquit\n",
                                        ENGINE_TIMEOUT);
     EXPECT_EQ(run.exit_status, 0) << run.err;
@@ -240,7 +228,7 @@ TEST(ThreadLimits, TheLastLineReportedIsTheLineOfTheMovePlayed) {
         for (const std::string& position : positions) {
             SCOPED_TRACE(position);
             engine.send(position);
-            const auto search = until_answer(engine, SANITIZED ? "go depth 7" : "go depth 9", "bestmove");
+            const auto search = until_answer(engine, SANITIZER_BUILD ? "go depth 7" : "go depth 9", "bestmove");
             const auto infos = lines_starting(search, "info depth");
             ASSERT_FALSE(infos.empty());
             EXPECT_EQ(first_pv_move(infos.back()), bestmove_of(search.back())) << infos.back();
@@ -254,7 +242,7 @@ TEST(ThreadLimits, TheLastLineReportedIsTheLineOfTheMovePlayed) {
     exchange(xboard, {"cores 8", "post"});
     for (const std::string opening : {"e2e4", "d2d4", "g1f3", "c2c4", "e2e3", "b1c3"}) {
         SCOPED_TRACE(opening);
-        const auto answers = exchange(xboard, {"new", SANITIZED ? "sd 7" : "sd 9", opening});
+        const auto answers = exchange(xboard, {"new", SANITIZER_BUILD ? "sd 7" : "sd 9", opening});
         ASSERT_FALSE(answers.empty());
         ASSERT_TRUE(starts_with(answers.back(), "move ")) << answers.back();
         const auto thinking = thinking_lines(answers);
