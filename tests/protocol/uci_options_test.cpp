@@ -339,7 +339,9 @@ TEST(UciOptions, UcinewgameAndClearHashGiveAFreshProcesssSearch) {
         std::string style;
         int depth;
     };
-    for (const auto& [style, depth] : {style_case{"Classic", 5}, style_case{"Strong", 10}}) {
+    // The Strong depth is kept low for the thread-sanitizer build, where the network's
+    // debug check of every accumulator makes depth 10 take half a minute.
+    for (const auto& [style, depth] : {style_case{"Classic", 5}, style_case{"Strong", 8}}) {
         const std::vector<std::string> options = {"setoption name Style value " + style};
         std::vector<std::string> in_fresh_process;
         {
