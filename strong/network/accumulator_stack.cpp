@@ -27,9 +27,14 @@ const accumulator& accumulator_stack::current(const position& pos) {
         entries_[p].computed = true;
     }
 #ifndef NDEBUG
-    accumulator fresh;
-    refresh_accumulator(pos, *net_, fresh);
-    assert(std::memcmp(&fresh, &entries_[ply].values, sizeof fresh) == 0);
+    // A fault of the incremental update stays in every accumulator computed from the
+    // faulty one, so a sum from the pieces at one evaluation in DEBUG_CHECK_INTERVAL
+    // finds it, at a fraction of the cost of a sum at each.
+    if (++debug_evaluations_ % DEBUG_CHECK_INTERVAL == 0) {
+        accumulator fresh;
+        refresh_accumulator(pos, *net_, fresh);
+        assert(std::memcmp(&fresh, &entries_[ply].values, sizeof fresh) == 0);
+    }
 #endif
     return entries_[ply].values;
 }

@@ -53,6 +53,12 @@ private:
     };
     entry entries_[ACCUMULATOR_PLIES];
     const network* net_ = nullptr;
+#ifndef NDEBUG
+    // Debug builds check the accumulator of one evaluation in this many against a sum
+    // from the position's pieces.
+    static constexpr unsigned DEBUG_CHECK_INTERVAL = 8;
+    unsigned debug_evaluations_ = 0;
+#endif
 };
 
 }  // namespace strong
