@@ -21,6 +21,7 @@ position::position()
       side(WHITE),
       ep_location(0),
       board_status(0),
+      castling(standard_castling()),
       half_move_clock(0),
       full_move_number(0),
       ply(0),
