@@ -34,9 +34,9 @@ inline void remove_from_list(position& pos, piece_rec* entry, int colour) {
     }
 }
 
-// Every key a move changes: the side key, the en-passant square going out of force
-// and the one coming in, the moving piece leaving its square and arriving (as the
-// promoted piece), the captured piece, the castling rook's two squares. `moving`
+// Every key a move other than castling changes: the side key, the en-passant square
+// going out of force and the one coming in, the moving piece leaving its square and
+// arriving (as the promoted piece), the captured piece. `moving`
 // and `target` are the codes on the move's origin and destination. Key is the 32-bit
 // hash or the 64-bit key, Keys the tables it is drawn from.
 struct hash_keys {

@@ -143,8 +143,10 @@ struct check_state {
 //     slot; taking the capture back appends it at the end again;
 //  7. hash and key are the keys of the position as it stands (set_hash); the key
 //     only while no move made without it (keep_key::no) is still on the board.
-// check_position_invariants asserts 1 to 5 in debug builds. A copy points into its
-// own lists.
+//  8. for each right held in board_status, its castling path's king_from holds the
+//     colour's king and rook_from one of its rooks.
+// check_position_invariants asserts 1 to 5 and 8 in debug builds. A copy points into
+// its own lists.
 struct position {
     piece_rec pieces[2][MAX_PIECES];
     std::int32_t piece_count[2];
@@ -153,8 +155,7 @@ struct position {
     std::int16_t side;           // colour to move; the other is always 1 - side
     std::int32_t ep_location;    // square passed over by the last double push, or 0
     std::uint8_t board_status;   // castling rights, the bits above
-    // Where castling takes kings and rooks: a right held is a king and a rook on the
-    // start squares of its path.
+    // Where castling takes kings and rooks (invariant 8).
     castling_layout castling;
     // The half-move clock of the position the move history starts from (hply 0); the
     // position as it stands has current_half_move_clock (moves/moves.h).
@@ -175,5 +176,6 @@ struct position {
     position& operator=(const position& other);
 };
 
-// Debug builds: abort if the board and the lists disagree (invariants 1 to 5).
+// Debug builds: abort if the board and the lists disagree, or the rights and the
+// castling paths (invariants 1 to 5 and 8).
 void check_position_invariants(const position& pos);
