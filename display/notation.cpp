@@ -1,4 +1,5 @@
 #include "display/util.h"
+#include "moves/moves.h"
 
 void convertLocation(int square, char* out) {
     out[0] = static_cast<char>('a' + (square & 15));
@@ -40,9 +41,13 @@ void convertPiece2(int code, char* out) {
     out[1] = '\0';
 }
 
+// In Chess960 castling is written as the king taking its own rook: the king's
+// destination may be a square it could step to, or its own.
 void move_text(const move_rec& move, bool lower_case_promotion, char* out) {
     convertLocation(move.from, out);
-    convertLocation(move.to, out + 2);
+    const int colour = (move.from >> 4) == 0 ? WHITE : BLACK;
+    const bool king_takes_rook = chess960 && move.castle != 0;
+    convertLocation(king_takes_rook ? castling_path_of(game, colour, move.castle).rook_from : move.to, out + 2);
     if (move.promote != 0) {
         if (lower_case_promotion) convertPiece2(move.promote, out + 4);
         else convertPiece(move.promote, out + 4);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/util.h"
+#include "position/data.h"
 #include "frontend/common/input.h"
 #include "frontend/frontend.h"
 #include "frontend/tools/tools.h"
@@ -21,6 +22,7 @@ const char usage_text[] =
     "usage: rookery [--style STYLE] [COMMAND]\n"
     "       rookery                      play over the xboard protocol (or UCI, after \"uci\") on stdin/stdout\n"
     "       rookery perft DEPTH [FEN]    count the leaves below each root move (depth 1 to 30)\n"
+    "       rookery perft960 DEPTH FEN   the same for a Chess960 position (X-FEN or Shredder-FEN castling)\n"
     "       rookery perft-suite          check move generation against 126 known positions\n"
     "       rookery bench                the engine bench (OpenBench's): 14 positions to depth 11, Strong style\n"
     "       rookery bench DEPTH          the middlegame benchmark: one middlegame to DEPTH (1 to 31), the style given\n"
@@ -57,6 +59,7 @@ int perft_command(int argc, char** argv) {
         for (int i = 4; i < argc; ++i) fen += std::string(" ") + argv[i];
     }
     mode = MODE_PERFT;
+    chess960 = std::strcmp(argv[1], "perft960") == 0;
     if (!read_playable_position(fen.c_str())) {
         std::fprintf(stderr, "rookery perft: illegal position: %s\n", fen.c_str());
         return 2;
@@ -105,7 +108,7 @@ int main(int argc, char** argv) {
         std::fputs(usage_text, stdout);
         return 0;
     }
-    if (command == "perft") return perft_command(argc, argv);
+    if (command == "perft" || (command == "perft960" && argc > 3)) return perft_command(argc, argv);
     if (command == "perft-suite" && argc == 2) {
         return perft_main(perft_suite_rows, perft_suite_size) == 0 ? 0 : 1;
     }

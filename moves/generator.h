@@ -53,23 +53,19 @@ inline void slider(const position& pos, move_rec*& out, int from, const int (&st
     }
 }
 
-// The rights vouch for the king and rook standing at home (the reader drops rights
-// the board cannot support, make_move clears them as pieces move). Whether the king
-// is in check or passes an attacked square is make_move's question.
+// The rights vouch for the king and rook standing on their path's start squares
+// (the reader drops rights the board cannot support, make_move clears them as
+// pieces move). Whether the king is in check or passes an attacked square is
+// make_move's question.
 template <int Colour>
 inline void castling(const position& pos, move_rec*& out) {
-    if constexpr (Colour == WHITE) {
-        if ((pos.board_status & WHITE_KINGSIDE) && pos.board[5]->type == EMPTY && pos.board[6]->type == EMPTY)
-            add_move_castle(out, 4, 6, CASTLE_KINGSIDE);
-        if ((pos.board_status & WHITE_QUEENSIDE) && pos.board[3]->type == EMPTY && pos.board[2]->type == EMPTY &&
-            pos.board[1]->type == EMPTY)
-            add_move_castle(out, 4, 2, CASTLE_QUEENSIDE);
-    } else {
-        if ((pos.board_status & BLACK_KINGSIDE) && pos.board[117]->type == EMPTY && pos.board[118]->type == EMPTY)
-            add_move_castle(out, 116, 118, CASTLE_KINGSIDE);
-        if ((pos.board_status & BLACK_QUEENSIDE) && pos.board[115]->type == EMPTY && pos.board[114]->type == EMPTY &&
-            pos.board[113]->type == EMPTY)
-            add_move_castle(out, 116, 114, CASTLE_QUEENSIDE);
+    constexpr int king_side = castling_index(Colour, CASTLE_KINGSIDE);
+    for (int right = king_side; right < king_side + 2; ++right) {
+        if ((pos.board_status & (1 << right)) == 0) continue;
+        const castling_path& path = pos.castling.paths[right];
+        bool open = true;
+        for (int k = 0; k < path.empty_count && open; ++k) open = pos.board[path.empty[k]]->type == EMPTY;
+        if (open) add_move_castle(out, path.king_from, path.king_to, right == king_side ? CASTLE_KINGSIDE : CASTLE_QUEENSIDE);
     }
 }
 

@@ -25,48 +25,6 @@ inline bool exposed_through(const position& pos, int vacated, int king, int move
     return enemy && (kinds_of(code) & line) != 0;
 }
 
-// Rights that survive a move touching a square: a king leaving home loses both of
-// its rights, a rook leaving or being taken on its corner loses that side's.
-constexpr std::uint8_t ALL_RIGHTS = 15;
-constexpr std::uint8_t rights_kept_from(int square) {
-    switch (square) {
-        case 0: return ALL_RIGHTS & ~WHITE_QUEENSIDE;
-        case 4: return ALL_RIGHTS & ~(WHITE_KINGSIDE | WHITE_QUEENSIDE);
-        case 7: return ALL_RIGHTS & ~WHITE_KINGSIDE;
-        case 112: return ALL_RIGHTS & ~BLACK_QUEENSIDE;
-        case 116: return ALL_RIGHTS & ~(BLACK_KINGSIDE | BLACK_QUEENSIDE);
-        case 119: return ALL_RIGHTS & ~BLACK_KINGSIDE;
-        default: return ALL_RIGHTS;
-    }
-}
-constexpr std::uint8_t rights_kept_to(int square) {
-    return square == 4 || square == 116 ? ALL_RIGHTS : rights_kept_from(square);
-}
-struct rights_tables {
-    std::uint8_t from[BOARD_SLOTS];
-    std::uint8_t to[BOARD_SLOTS];
-};
-constexpr rights_tables make_rights_tables() {
-    rights_tables tables{};
-    for (int square = 0; square < BOARD_SLOTS; ++square) {
-        tables.from[square] = rights_kept_from(square);
-        tables.to[square] = rights_kept_to(square);
-    }
-    return tables;
-}
-constexpr rights_tables rights_kept = make_rights_tables();
-
-// The castling rook's corner and destination, by mover and kind (any kind other
-// than the king side is the queen side).
-struct rook_path {
-    int corner;
-    int castled;
-};
-inline rook_path castling_rook(int mover, int castle) {
-    if (mover == WHITE) return castle == CASTLE_KINGSIDE ? rook_path{7, 5} : rook_path{0, 3};
-    return castle == CASTLE_KINGSIDE ? rook_path{119, 117} : rook_path{112, 115};
-}
-
 // The captured entry leaves its list: the last live entry moves into its slot.
 inline void remove_from_list(position& pos, piece_rec* entry, int colour) {
     piece_rec* last = &pos.pieces[colour][--pos.piece_count[colour]];
@@ -76,9 +34,9 @@ inline void remove_from_list(position& pos, piece_rec* entry, int colour) {
     }
 }
 
-// Every key a move changes: the side key, the en-passant square going out of force
-// and the one coming in, the moving piece leaving its square and arriving (as the
-// promoted piece), the captured piece, the castling rook's two squares. `moving`
+// Every key a move other than castling changes: the side key, the en-passant square
+// going out of force and the one coming in, the moving piece leaving its square and
+// arriving (as the promoted piece), the captured piece. `moving`
 // and `target` are the codes on the move's origin and destination. Key is the 32-bit
 // hash or the 64-bit key, Keys the tables it is drawn from.
 struct hash_keys {
@@ -100,12 +58,103 @@ template <typename Keys>
     change ^= Keys::piece(moving, move.from) ^ Keys::piece(move.promote != 0 ? move.promote : moving, move.to);
     if (target != EMPTY) change ^= Keys::piece(target, move.to);
     else if (move.ep_capture != 0) change ^= Keys::piece(pos.board[move.ep_capture]->type, move.ep_capture);
-    if (move.castle != 0) {
-        const rook_path path = castling_rook(pos.side, move.castle);
-        const int rook = pos.side == WHITE ? ROOK : -ROOK;
-        change ^= Keys::piece(rook, path.corner) ^ Keys::piece(rook, path.castled);
-    }
     return change;
+}
+
+// The keys castling changes: the side key, the en-passant square going out of
+// force, the king and the rook leaving their squares and arriving (a piece that
+// stays changes nothing).
+template <typename Keys>
+inline auto castling_key_change(const position& pos, const castling_path& path) {
+    auto change = Keys::side();
+    if (pos.ep_location != 0) change ^= Keys::ep(pos.ep_location);
+    const int king = pos.side == WHITE ? KING : -KING;
+    const int rook = pos.side == WHITE ? ROOK : -ROOK;
+    change ^= Keys::piece(king, path.king_from) ^ Keys::piece(king, path.king_to);
+    change ^= Keys::piece(rook, path.rook_from) ^ Keys::piece(rook, path.rook_to);
+    return change;
+}
+
+// The rights left once a move has left `from` and reached `to`.
+inline void update_rights(position& pos, int from, int to, std::uint64_t& key, bool keep) {
+    const std::uint8_t before = pos.board_status;
+    pos.board_status &= pos.castling.kept_from[from] & pos.castling.kept_to[to];
+    if (keep) key ^= castling_keys64[before] ^ castling_keys64[pos.board_status];
+}
+
+// Castling: both pieces are lifted before either is put down, as in Chess960 the
+// king may land on the rook's square or stay where it is. Precondition: the mover
+// is not in check.
+template <keep_key Key>
+std::int16_t make_castling(position& pos, const move_rec& move) {
+    const int mover = pos.side;
+    const int victim = 1 - mover;
+    const castling_path& path = castling_path_of(pos, mover, move.castle);
+    assert(move.from == path.king_from && move.to == path.king_to);
+
+    hist_rec& record = pos.history[pos.hply];
+    record.from = move.from;
+    record.to = move.to;
+    record.promote = 0;
+    record.castle = move.castle;
+    record.board_status = pos.board_status;
+    record.ep_location = pos.ep_location;
+    record.hash = pos.hash;
+    record.key = pos.key;
+    record.ep_capture = 0;
+    record.captured = 0;
+
+    pos.hash ^= castling_key_change<hash_keys>(pos, path);
+    if constexpr (Key == keep_key::yes) pos.key ^= castling_key_change<keys64>(pos, path);
+    pos.ep_location = 0;
+
+    piece_rec* king = pos.board[path.king_from];
+    piece_rec* rook = pos.board[path.rook_from];
+    assert(king->type == (mover == WHITE ? KING : -KING) && rook->type == (mover == WHITE ? ROOK : -ROOK));
+    record.moved = king->type;
+    pos.board[path.king_from] = empty_record(path.king_from);
+    pos.board[path.rook_from] = empty_record(path.rook_from);
+    pos.board[path.king_to] = king;
+    pos.board[path.rook_to] = rook;
+    king->location = path.king_to;
+    rook->location = path.rook_to;
+    pos.kings[mover] = path.king_to;
+    update_rights(pos, path.king_from, path.king_to, pos.key, Key == keep_key::yes);
+
+    ++pos.ply;
+    ++pos.hply;
+    pos.side = static_cast<std::int16_t>(victim);
+    pos.check_states[pos.hply].known = false;
+
+    bool attacked_on_the_way = attacked(pos, victim, path.king_to) != 0;
+    for (int k = 0; k < path.passage_count && !attacked_on_the_way; ++k)
+        attacked_on_the_way = attacked(pos, victim, path.passage[k]) != 0;
+    if (attacked_on_the_way) {
+        take_back<Key>(pos);
+        return 0;
+    }
+    return 1;
+}
+
+// Undoes the castling in the last history record.
+template <keep_key Key>
+void take_back_castling(position& pos, const hist_rec& record) {
+    const int mover = record.moved > 0 ? WHITE : BLACK;
+    const castling_path& path = castling_path_of(pos, mover, record.castle);
+    piece_rec* king = pos.board[path.king_to];
+    piece_rec* rook = pos.board[path.rook_to];
+    pos.board[path.king_to] = empty_record(path.king_to);
+    pos.board[path.rook_to] = empty_record(path.rook_to);
+    pos.board[path.king_from] = king;
+    pos.board[path.rook_from] = rook;
+    king->location = path.king_from;
+    rook->location = path.rook_from;
+    pos.kings[mover] = path.king_from;
+    pos.board_status = record.board_status;
+    pos.ep_location = record.ep_location;
+    pos.hash = record.hash;
+    if constexpr (Key == keep_key::yes) pos.key = record.key;
+    pos.side = static_cast<std::int16_t>(mover);
 }
 
 }  // namespace
@@ -118,17 +167,18 @@ bool side_to_move_in_check(position& pos) {
 }
 
 std::uint32_t hash_after(const position& pos, const move_rec& move) {
+    if (move.castle != 0) return pos.hash ^ castling_key_change<hash_keys>(pos, castling_path_of(pos, pos.side, move.castle));
     return pos.hash ^ key_change<hash_keys>(pos, move, pos.board[move.from]->type, pos.board[move.to]->type);
 }
 
 template <keep_key Key>
-std::int16_t make_move(position& pos, move_rec move) {
+std::int16_t make_move(position& pos, const move_rec& move) {
     const int mover = pos.side;
     const int victim = 1 - mover;
     assert(pos.hply < MOVE_HISTORY_SIZE);
 
     const bool was_in_check = side_to_move_in_check(pos);
-    if (move.castle != 0 && was_in_check) return 0;
+    if (move.castle != 0) return was_in_check ? 0 : make_castling<Key>(pos, move);
 
     hist_rec& record = pos.history[pos.hply];
     record.from = move.from;
@@ -167,19 +217,7 @@ std::int16_t make_move(position& pos, move_rec move) {
     if (move.promote != 0) moving->type = move.promote;
     pos.board[move.from] = empty_record(move.from);
 
-    if (move.castle != 0) {
-        const rook_path path = castling_rook(mover, move.castle);
-        piece_rec* rook = pos.board[path.corner];
-        pos.board[path.castled] = rook;
-        rook->location = path.castled;
-        pos.board[path.corner] = empty_record(path.corner);
-    }
-
-    if (pos.board_status != 0) {
-        const std::uint8_t before = pos.board_status;
-        pos.board_status &= rights_kept.from[move.from] & rights_kept.to[move.to];
-        if constexpr (Key == keep_key::yes) pos.key ^= castling_keys64[before] ^ castling_keys64[pos.board_status];
-    }
+    if (pos.board_status != 0) update_rights(pos, move.from, move.to, pos.key, Key == keep_key::yes);
 
     if (king_move) pos.kings[mover] = move.to;
 
@@ -188,16 +226,14 @@ std::int16_t make_move(position& pos, move_rec move) {
     pos.side = static_cast<std::int16_t>(victim);
     pos.check_states[pos.hply].known = false;
 
-    // The victim may now move: may it take the mover's king, or did the castling king
-    // pass an attacked square? (The queen-side rook's passage square b1/b8 may be
-    // attacked.) A king move, an escape from check or an en-passant capture (which
+    // The victim may now move: may it take the mover's king? A king move, an escape from check or an en-passant capture (which
     // empties two squares) asks about every attacker; any other move can only have
     // opened the line through its origin.
     const bool full_test = was_in_check || king_move || record.ep_capture != 0;
     const bool exposed = full_test ? attacked(pos, victim, pos.kings[mover]) != 0
                                    : exposed_through(pos, move.from, pos.kings[mover], mover);
     assert(exposed == (attacked(pos, victim, pos.kings[mover]) != 0));
-    if (exposed || (move.castle != 0 && attacked(pos, victim, move.from + move.castle))) {
+    if (exposed) {
         take_back<Key>(pos);
         return 0;
     }
@@ -210,6 +246,10 @@ std::int16_t take_back(position& pos) {
     --pos.hply;
     --pos.ply;
     const hist_rec& record = pos.history[pos.hply];
+    if (record.castle != 0) {
+        take_back_castling<Key>(pos, record);
+        return 1;
+    }
 
     // The mover is the colour of the piece that moved. That is the colour not to
     // move, unless "white" or "black" has changed the side to move since.
@@ -236,22 +276,14 @@ std::int16_t take_back(position& pos) {
     pos.hash = record.hash;
     if constexpr (Key == keep_key::yes) pos.key = record.key;
 
-    if (record.castle != 0) {
-        const rook_path path = castling_rook(mover, record.castle);
-        piece_rec* rook = pos.board[path.castled];
-        rook->location = path.corner;
-        pos.board[path.corner] = rook;
-        pos.board[path.castled] = empty_record(path.castled);
-    }
-
     if (moved->type == (mover == WHITE ? KING : -KING)) pos.kings[mover] = record.from;
 
     pos.side = static_cast<std::int16_t>(mover);
     return 1;
 }
 
-template std::int16_t make_move<keep_key::yes>(position&, move_rec);
-template std::int16_t make_move<keep_key::no>(position&, move_rec);
+template std::int16_t make_move<keep_key::yes>(position&, const move_rec&);
+template std::int16_t make_move<keep_key::no>(position&, const move_rec&);
 template std::int16_t take_back<keep_key::yes>(position&);
 template std::int16_t take_back<keep_key::no>(position&);
 

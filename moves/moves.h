@@ -41,7 +41,7 @@ inline bool in_check(int colour) { return in_check(game, colour); }
 inline bool side_to_move_in_check() { return side_to_move_in_check(game); }
 
 template <keep_key Key = keep_key::yes>
-inline std::int16_t make_move(move_rec move) { return make_move<Key>(game, move); }
+inline std::int16_t make_move(const move_rec& move) { return make_move<Key>(game, move); }
 inline std::uint32_t hash_after(const move_rec& move) { return hash_after(game, move); }
 template <keep_key Key = keep_key::yes>
 inline std::int16_t take_back() { return take_back<Key>(game); }

@@ -16,7 +16,7 @@ struct move_rec {
     std::int32_t promote;      // signed code the pawn becomes, 0 for no promotion
     std::int32_t creating_ep;  // double push: the square jumped over, else 0
     std::int32_t ep_capture;   // en passant: the square of the pawn taken, else 0
-    std::int16_t castle;       // the king's step along its rank, or 0
+    std::int16_t castle;       // castling: CASTLE_KINGSIDE or CASTLE_QUEENSIDE, else 0
     std::int32_t score;        // ordering score, never negative when generated
 };
 
@@ -25,8 +25,15 @@ inline bool same_move(const move_rec& a, const move_rec& b) {
            a.ep_capture == b.ep_capture && a.castle == b.castle;
 }
 
+// A castling move goes from the king's square to the king's destination (the same
+// square when a Chess960 king castles in place); the rook's squares are the
+// position's castling path for the mover and the side.
 constexpr std::int16_t CASTLE_KINGSIDE = 1;
 constexpr std::int16_t CASTLE_QUEENSIDE = -1;
+
+inline const castling_path& castling_path_of(const position& pos, int colour, int castle) {
+    return pos.castling.paths[castling_index(colour, castle)];
+}
 
 // The most records one generation can append. A colour has at most 16 pieces, one
 // of them the king (8 steps and 2 castlings); none of the other 15 produces more
@@ -110,7 +117,7 @@ enum class keep_key : bool { no, yes };
 // mover's king attacked (or castles out of or across check), with the position
 // exactly as before. Precondition: hply < MOVE_HISTORY_SIZE.
 template <keep_key Key = keep_key::yes>
-std::int16_t make_move(position& pos, move_rec move);
+std::int16_t make_move(position& pos, const move_rec& move);
 
 // The hash of the position the move leads to, without making it.
 std::uint32_t hash_after(const position& pos, const move_rec& move);

@@ -42,6 +42,12 @@ inline void check_position_invariants() { check_position_invariants(game); }
 
 // ---- FEN reader -------------------------------------------------------------
 
+// Whether the game is Chess960: the reader takes X-FEN and Shredder-FEN castling
+// fields (otherwise only KQkq, for kings and rooks on the squares of standard
+// chess), the writer writes X-FEN, and the interfaces write castling as the king
+// taking its own rook. Set by the interfaces, read when a position is read.
+extern bool chess960;
+
 constexpr char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Expected perft counts for depths 1..6 from an EPD suffix (";D1 20 ;D2 400 ...").
@@ -93,6 +99,7 @@ struct position_snapshot {
     std::int16_t side;
     std::int32_t ep_location;
     std::uint8_t board_status;
+    castling_layout castling;
     std::int32_t half_move_clock;
     std::int32_t full_move_number;
     std::int32_t ply;

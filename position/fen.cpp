@@ -66,6 +66,7 @@ void reset_position() {
     side = WHITE;
     half_move_clock = 0;
     full_move_number = 0;
+    game.castling = standard_castling();
 }
 
 // A piece that would land off the board, on a square already taken, or in a full
@@ -105,7 +106,53 @@ void drop_impossible_en_passant() {
     if (!real) ep_location = 0;
 }
 
+// A Chess960 castling field: KQkq name the outermost rook on that side of the king,
+// a file letter the rook on that file of the king's first rank (upper case White's,
+// lower case Black's), on whichever side of the king it stands. The rights are
+// those the board supports, each with its path; a letter naming no rook of the
+// colour beside a king on its first rank gives nothing.
+struct chess960_rights {
+    int rook_squares[4] = {-1, -1, -1, -1};
+};
+
+void read_chess960_letter(char letter, chess960_rights& rights) {
+    const bool white = letter == 'K' || letter == 'Q' || (letter >= 'A' && letter <= 'H');
+    const int colour = white ? WHITE : BLACK;
+    const int rank_start = white ? 0 : 112;
+    const int king = kings[colour];
+    const int rook = white ? ROOK : -ROOK;
+    if (piece_count[colour] == 0 || board[king]->type != (white ? KING : -KING) || (king & 0x70) != rank_start) return;
+    int file = -1;
+    if (letter == 'K' || letter == 'k') {
+        for (int f = 7; f > (king & 7) && file < 0; --f)
+            if (piece_on(rank_start + f, rook)) file = f;
+    } else if (letter == 'Q' || letter == 'q') {
+        for (int f = 0; f < (king & 7) && file < 0; ++f)
+            if (piece_on(rank_start + f, rook)) file = f;
+    } else {
+        file = (white ? letter - 'A' : letter - 'a');
+        if (!piece_on(rank_start + file, rook) || file == (king & 7)) file = -1;
+    }
+    if (file < 0) return;
+    const int right = castling_index(colour, file > (king & 7) ? CASTLE_KINGSIDE : CASTLE_QUEENSIDE);
+    rights.rook_squares[right] = rank_start + file;
+}
+
+bool is_chess960_letter(char c) { return (c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h') || c == 'K' || c == 'Q' || c == 'k' || c == 'q'; }
+
+// Reads the field from i, leaving i on the character after it.
+void read_chess960_castling(const char* text, int& i) {
+    chess960_rights rights;
+    for (; is_chess960_letter(text[i]); ++i) read_chess960_letter(text[i], rights);
+    board_status = 0;
+    for (int right = 0; right < 4; ++right)
+        if (rights.rook_squares[right] >= 0) board_status |= static_cast<std::uint8_t>(1 << right);
+    game.castling = castling_layout_of(rights.rook_squares, kings);
+}
+
 }  // namespace
+
+bool chess960 = false;
 
 void readFEN(const char* text) {
     reset_position();
@@ -133,10 +180,14 @@ void readFEN(const char* text) {
         ++i;
         if (text[i] == '\0') return;
         ++i;  // the blank after the side
-        if (text[i] == 'K') { board_status |= WHITE_KINGSIDE; ++i; }
-        if (text[i] == 'Q') { board_status |= WHITE_QUEENSIDE; ++i; }
-        if (text[i] == 'k') { board_status |= BLACK_KINGSIDE; ++i; }
-        if (text[i] == 'q') { board_status |= BLACK_QUEENSIDE; ++i; }
+        if (chess960) {
+            read_chess960_castling(text, i);
+        } else {
+            if (text[i] == 'K') { board_status |= WHITE_KINGSIDE; ++i; }
+            if (text[i] == 'Q') { board_status |= WHITE_QUEENSIDE; ++i; }
+            if (text[i] == 'k') { board_status |= BLACK_KINGSIDE; ++i; }
+            if (text[i] == 'q') { board_status |= BLACK_QUEENSIDE; ++i; }
+        }
         if (text[i] == '-') ++i;
         if (text[i] == '\0') return;
         ++i;  // the separator after the castling field, whatever it is
@@ -152,7 +203,7 @@ void readFEN(const char* text) {
     };
     read_fields();
 
-    drop_unsupported_castling();
+    if (!chess960) drop_unsupported_castling();
     drop_impossible_en_passant();
     set_hash();
     forget_check_state();

@@ -35,16 +35,40 @@ std::string fen_placement(const char (&letters)[64]) {
     return text;
 }
 
+namespace {
+
+// Whether no other rook of the colour stands beyond the right's rook, on the far
+// side from the king: the rook KQkq name in X-FEN.
+bool outermost_rook(const castling_path& path, int rook) {
+    const int step = path.rook_from > path.king_from ? 1 : -1;
+    for (int square = path.rook_from + step; on_board(square) && (square >> 4) == (path.rook_from >> 4); square += step)
+        if (board[square]->type == rook) return false;
+    return true;
+}
+
+// The castling field: KQkq, or in Chess960 X-FEN, with the file of the rook for a
+// right whose rook is not the outermost.
+std::string castling_field() {
+    static constexpr char names[4] = {'K', 'Q', 'k', 'q'};
+    std::string field;
+    for (int right = 0; right < 4; ++right) {
+        if ((board_status & (1 << right)) == 0) continue;
+        const castling_path& path = game.castling.paths[right];
+        const int rook = right < 2 ? ROOK : -ROOK;
+        if (!chess960 || outermost_rook(path, rook)) field += names[right];
+        else field += static_cast<char>((right < 2 ? 'A' : 'a') + (path.rook_from & 7));
+    }
+    return field.empty() ? "-" : field;
+}
+
+}  // namespace
+
 std::string position_fen() {
     char letters[64];
     board_letters(letters);
     std::string text = fen_placement(letters);
     text += side == WHITE ? " w " : " b ";
-    if (board_status & WHITE_KINGSIDE) text += 'K';
-    if (board_status & WHITE_QUEENSIDE) text += 'Q';
-    if (board_status & BLACK_KINGSIDE) text += 'k';
-    if (board_status & BLACK_QUEENSIDE) text += 'q';
-    if (board_status == 0) text += '-';
+    text += castling_field();
     if (ep_location != 0) {
         char square[3];
         convertLocation(ep_location, square);

@@ -21,6 +21,7 @@ position::position()
       side(WHITE),
       ep_location(0),
       board_status(0),
+      castling(standard_castling()),
       half_move_clock(0),
       full_move_number(0),
       ply(0),
@@ -63,6 +64,14 @@ void check_position_invariants([[maybe_unused]] const position& pos) {
             }
         }
         assert(king_seen);
+    }
+    // A right held is its king and its rook on the start squares of its path.
+    for (int right = 0; right < 4; ++right) {
+        if ((pos.board_status & (1 << right)) == 0) continue;
+        const castling_path& path = pos.castling.paths[right];
+        const int sign = right < 2 ? 1 : -1;
+        assert(pos.board[path.king_from]->type == sign * KING);
+        assert(pos.board[path.rook_from]->type == sign * ROOK);
     }
     for (int s = 0; s < BOARD_SLOTS; ++s) {
         const piece_rec* record = pos.board[s];

@@ -32,6 +32,48 @@ constexpr std::uint8_t WHITE_QUEENSIDE = 2;
 constexpr std::uint8_t BLACK_KINGSIDE = 4;
 constexpr std::uint8_t BLACK_QUEENSIDE = 8;
 
+// Where castling takes the king and the rook, for one right. The squares between
+// the outermost of the four squares must all be empty but for the king and the rook
+// themselves (`empty`, which leaves those two out); the king may not pass an
+// attacked square (`passage`: the squares strictly between its start and its
+// destination; its start and its destination are tested as any king move's). In
+// Chess960 the king may stay where it is and the rook may already stand on its
+// destination.
+struct castling_path {
+    std::uint8_t king_from;
+    std::uint8_t rook_from;
+    std::uint8_t king_to;
+    std::uint8_t rook_to;
+    std::uint8_t empty_count;
+    std::uint8_t passage_count;
+    std::uint8_t empty[7];
+    std::uint8_t passage[5];
+};
+
+// The castling of a game, fixed when its position is read: a path per right, in the
+// order of the right's bits (white king side, white queen side, black king side,
+// black queen side), and the rights a move keeps by the squares it leaves and
+// reaches: a king leaving its start square loses both of its rights, a rook leaving
+// or taken on its start square loses its own. A path is read only while its right
+// is held, so the paths of rights the position never had are never read.
+struct castling_layout {
+    castling_path paths[4];
+    std::uint8_t kept_from[128];
+    std::uint8_t kept_to[128];
+};
+
+// The index of a right's path: colour and side (CASTLE_KINGSIDE or CASTLE_QUEENSIDE
+// of moves/position_moves.h, 1 and -1).
+constexpr int castling_index(int colour, int castle) { return 2 * colour + (castle > 0 ? 0 : 1); }
+
+// The layout of standard chess: kings on e1 and e8, rooks in the corners.
+const castling_layout& standard_castling();
+
+// The layout of kings and rooks on the squares given: the rook's by right (-1 for a
+// right the position does not hold), the king's by colour. A rook not on its king's
+// rank, or on the king's square, gives its right no path.
+castling_layout castling_layout_of(const int (&rook_squares)[4], const int (&king_squares)[2]);
+
 // What every board slot points to: a live piece-list entry, or the slot's shared
 // record in newBoard (type EMPTY on the board, OFFBOARD off it).
 struct piece_rec {
@@ -101,8 +143,10 @@ struct check_state {
 //     slot; taking the capture back appends it at the end again;
 //  7. hash and key are the keys of the position as it stands (set_hash); the key
 //     only while no move made without it (keep_key::no) is still on the board.
-// check_position_invariants asserts 1 to 5 in debug builds. A copy points into its
-// own lists.
+//  8. for each right held in board_status, its castling path's king_from holds the
+//     colour's king and rook_from one of its rooks.
+// check_position_invariants asserts 1 to 5 and 8 in debug builds. A copy points into
+// its own lists.
 struct position {
     piece_rec pieces[2][MAX_PIECES];
     std::int32_t piece_count[2];
@@ -111,6 +155,8 @@ struct position {
     std::int16_t side;           // colour to move; the other is always 1 - side
     std::int32_t ep_location;    // square passed over by the last double push, or 0
     std::uint8_t board_status;   // castling rights, the bits above
+    // Where castling takes kings and rooks (invariant 8).
+    castling_layout castling;
     // The half-move clock of the position the move history starts from (hply 0); the
     // position as it stands has current_half_move_clock (moves/moves.h).
     std::int32_t half_move_clock;
@@ -130,5 +176,6 @@ struct position {
     position& operator=(const position& other);
 };
 
-// Debug builds: abort if the board and the lists disagree (invariants 1 to 5).
+// Debug builds: abort if the board and the lists disagree, or the rights and the
+// castling paths (invariants 1 to 5 and 8).
 void check_position_invariants(const position& pos);

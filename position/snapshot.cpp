@@ -14,6 +14,7 @@ void save_position(position_snapshot& snapshot) {
     snapshot.side = side;
     snapshot.ep_location = ep_location;
     snapshot.board_status = board_status;
+    snapshot.castling = game.castling;
     snapshot.half_move_clock = half_move_clock;
     snapshot.full_move_number = full_move_number;
     snapshot.ply = ply;
@@ -31,6 +32,7 @@ void restore_position(const position_snapshot& snapshot) {
     side = snapshot.side;
     ep_location = snapshot.ep_location;
     board_status = snapshot.board_status;
+    game.castling = snapshot.castling;
     half_move_clock = snapshot.half_move_clock;
     full_move_number = snapshot.full_move_number;
     ply = snapshot.ply;

@@ -190,6 +190,8 @@ public:
     virtual int max_threads() const = 0;
     // Whether the style plays with the endgame tables set (strong/tablebases/).
     virtual bool uses_tablebases() const { return false; }
+    // Whether the style plays Chess960 (castling with kings and rooks on any files).
+    virtual bool plays_chess960() const { return false; }
 };
 
 // ---- The styles there are -----------------------------------------------------------

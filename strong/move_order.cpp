@@ -23,8 +23,9 @@ inline void add_history(int& score, int bonus) {
     score += bonus - score * (bonus < 0 ? -bonus : bonus) / HISTORY_LIMIT;
 }
 
+// A Chess960 king may castle onto its own rook's square or stay on its own.
 inline bool is_capture(const position& pos, const move_rec& move) {
-    return pos.board[move.to]->type != EMPTY || move.ep_capture != 0;
+    return move.castle == 0 && (pos.board[move.to]->type != EMPTY || move.ep_capture != 0);
 }
 
 inline int victim_value(const position& pos, const move_rec& move) {
@@ -44,9 +45,13 @@ constexpr int promotion_index(int code) {
 
 }  // namespace
 
+// Castling has the top bit: a Chess960 king may castle to a square it could also
+// step to.
 std::uint16_t packed_move(const move_rec& move) {
     if (no_move(move)) return 0;
-    return static_cast<std::uint16_t>(sq64(move.from) | sq64(move.to) << 6 | promotion_index(move.promote) << 12);
+    const int castling = move.castle != 0 ? 1 << 15 : 0;
+    return static_cast<std::uint16_t>(sq64(move.from) | sq64(move.to) << 6 | promotion_index(move.promote) << 12 |
+                                      castling);
 }
 
 move_rec table_move(const position& pos) {

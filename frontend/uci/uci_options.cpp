@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "frontend/common/chess960_mode.h"
 #include "frontend/common/engine_settings.h"
 #include "styles/evaluation_settings.h"
 #include "frontend/common/input.h"
@@ -50,6 +51,11 @@ void tell_threads_refused(const std::string& option) {
 }
 
 void set_style(std::int64_t choice) {
+    std::string why;
+    if (!style_allowed(style_at(static_cast<int>(choice)), why)) {
+        write_line("info string option Style: " + why + "; UCI_Chess960 is on, the style is unchanged");
+        return;
+    }
     choose_style(style_at(static_cast<int>(choice)));
     if (search_threads_refused()) tell_threads_refused("Style");
 }
@@ -60,6 +66,10 @@ void set_threads(std::int64_t count) {
     else
         write_line("info string the Classic style searches with one thread; the Strong style will use " +
                    std::to_string(count));
+}
+
+void set_chess960(std::int64_t on) {
+    if (!set_chess960_mode(on != 0)) write_line("info string option UCI_Chess960: " + chess960_refusal() + "; it stays false");
 }
 
 void set_syzygy_path(const std::string& path) {
@@ -76,6 +86,7 @@ const uci_option OPTIONS[] = {
     {"Move Overhead", option_kind::spin, DEFAULT_MOVE_OVERHEAD_MS, MIN_MOVE_OVERHEAD_MS, MAX_MOVE_OVERHEAD_MS,
      [](std::int64_t milliseconds) { move_overhead_ms = milliseconds; }},
     {"UCI_ShowWDL", option_kind::check, 0, 0, 1, [](std::int64_t on) { show_wdl_option = on != 0; }},
+    {"UCI_Chess960", option_kind::check, 0, 0, 1, set_chess960},
     {"Style", option_kind::style_combo, 0, 0, 0, set_style},
     {"SyzygyPath", option_kind::path, 0, 0, 0, nullptr, set_syzygy_path},
     {"SyzygyProbeDepth", option_kind::spin, DEFAULT_TABLEBASE_PROBE_DEPTH, MIN_TABLEBASE_PROBE_DEPTH,

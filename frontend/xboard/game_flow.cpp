@@ -76,7 +76,9 @@ void play_searched_move(bool lower_case_promotion) {
     char text[6];
     text[4] = '\0';
     move_text(chosen, lower_case_promotion, text);
-    std::printf("move %s\n", text);
+    // xboard writes castling in Chess960 as O-O and O-O-O.
+    if (chess960 && chosen.castle != 0) std::printf("move %s\n", chosen.castle == CASTLE_KINGSIDE ? "O-O" : "O-O-O");
+    else std::printf("move %s\n", text);
     refresh_root_moves();
     print_result();
 }

@@ -68,7 +68,8 @@ extern bool analysing;
 // time about the reply it expects.
 extern bool pondering_on;
 
-// Whether a word could be meant as a move in coordinate notation ("e2e4", "e9e4").
+// Whether a word could be meant as a move in coordinate notation ("e2e4", "e9e4"),
+// or is a castling as xboard writes it in Chess960 ("O-O", "O-O-O").
 bool looks_like_move(const std::string& word);
 
 // The engine's turn: a search under the clock, then its move; true, with no move

@@ -2,6 +2,7 @@
 // offers a GUI's engine dialog.
 #include <algorithm>
 
+#include "frontend/common/chess960_mode.h"
 #include "frontend/common/engine_settings.h"
 #include "styles/evaluation_settings.h"
 #include "frontend/common/input.h"
@@ -37,6 +38,12 @@ void announce_name() { write_line("feature myname=\"" + engine_name() + "\""); }
 // window's title and the games it saves from then on name the style in play.
 void set_style(const std::string& value, const std::string& command) {
     const engine_style& before = current_style();
+    std::string why;
+    if (const engine_style* chosen = find_style(value.c_str()); chosen != nullptr && !style_allowed(*chosen, why)) {
+        write_line("telluser " + why);
+        write_line("Error (" + why + "): " + shown(command, 60));
+        return;
+    }
     if (!choose_style_named(value)) {
         write_line("Error (bad option value): " + shown(command, 60));
         return;
@@ -107,7 +114,7 @@ void syzygy_path(const std::string& path, bool from_gui_settings) {
 // the threads to search with (smp: "cores") and the options, and needs neither the
 // colour commands, draw offers nor signals.
 void announce_features() {
-    write_line("feature myname=\"" + engine_name() + "\" variants=\"normal\"");
+    write_line("feature myname=\"" + engine_name() + "\" variants=\"normal,fischerandom\"");
     write_line("feature setboard=1 ping=1 analyze=1 playother=1 usermove=1 san=0 colors=0 time=1 draw=0");
     write_line("feature sigint=0 sigterm=0 reuse=1 memory=1 smp=1 nps=0 pause=0");
     // The styles' choices, the one in play marked.

@@ -1,6 +1,7 @@
 // The protocol-2 command loop: lines from the input thread, each handled in turn;
 // between them the engine moves when it is its turn, and analysis runs while it is
 // on.
+#include "frontend/common/chess960_mode.h"
 #include "frontend/common/engine_settings.h"
 #include "frontend/common/input.h"
 #include "frontend/common/root_moves.h"
@@ -34,7 +35,24 @@ void move_command(const std::string& text) {
     if (!play_opponent_move(find_coordinate_move(text), announce)) write_line("Illegal move: " + shown(text, 40));
 }
 
+// "variant NAME", sent after "new": standard chess or Chess960 ("fischerandom"),
+// which a style that does not play it refuses.
+void variant_command(const std::vector<std::string>& words) {
+    const std::string name = words.size() > 1 ? words[1] : "";
+    if (name == "normal") {
+        set_chess960_mode(false);
+    } else if (name == "fischerandom") {
+        if (set_chess960_mode(true)) return;
+        write_line("telluser " + chess960_refusal());
+        write_line("Error (" + chess960_refusal() + "): variant fischerandom");
+    } else {
+        write_line("Error (unsupported variant): " + shown(name, 40));
+    }
+}
+
+// A new game is one of standard chess until a "variant" says otherwise.
 void new_command() {
+    set_chess960_mode(false);
     new_game();
     engine_side = analysing ? NO_SIDE : BLACK;
     reset_clock_for_new_game();
@@ -79,6 +97,7 @@ bool handle(const input_line& line) {
     else if (word == "protover") announce_features();
     else if (word == "ping") ping_command(words);
     else if (word == "new") new_command();
+    else if (word == "variant") variant_command(words);
     else if (word == "usermove") {
         if (words.size() > 1) move_command(words[1]);
         else write_line("Error (no move): usermove");

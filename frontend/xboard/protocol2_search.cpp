@@ -206,6 +206,7 @@ void play_engine_move(std::int64_t thinking_ms) {
 }
 
 bool looks_like_move(const std::string& word) {
+    if (word == "O-O" || word == "O-O-O") return true;
     return word.size() >= 2 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '0' && word[1] <= '9';
 }
 

@@ -20,16 +20,6 @@ piece_change change(int code, int square) {
             static_cast<std::uint8_t>(sq64(square))};
 }
 
-// The castling rook's corner and the square it castles to, by colour and side.
-struct rook_squares {
-    int corner;
-    int castled;
-};
-rook_squares castling_rook_squares(int colour, int castle) {
-    const int home = colour == WHITE ? 0 : 112;
-    return castle == CASTLE_KINGSIDE ? rook_squares{home + 7, home + 5} : rook_squares{home, home + 3};
-}
-
 // The columns of the changes as `perspective` sees them.
 struct change_columns {
     const std::int16_t* removed[2];
@@ -91,10 +81,10 @@ move_changes changes_of_last_move(const position& pos) {
             change(record.captured, record.ep_capture != 0 ? record.ep_capture : record.to);
     if (record.castle != 0) {
         const int colour = record.moved > 0 ? WHITE : BLACK;
-        const rook_squares rook = castling_rook_squares(colour, record.castle);
+        const castling_path& path = castling_path_of(pos, colour, record.castle);
         const int code = colour == WHITE ? ROOK : -ROOK;
-        changes.removed[changes.removed_count++] = change(code, rook.corner);
-        changes.added[changes.added_count++] = change(code, rook.castled);
+        changes.removed[changes.removed_count++] = change(code, path.rook_from);
+        changes.added[changes.added_count++] = change(code, path.rook_to);
     }
     return changes;
 }

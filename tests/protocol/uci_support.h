@@ -19,6 +19,7 @@ inline const std::vector<std::string> UCI_OPTIONS = {
     "option name Ponder type check default false",
     "option name Move Overhead type spin default 10 min 0 max 5000",
     "option name UCI_ShowWDL type check default false",
+    "option name UCI_Chess960 type check default false",
     "option name Style type combo default Classic var Classic var Strong",
     "option name SyzygyPath type string default <empty>",
     "option name SyzygyProbeDepth type spin default 1 min 1 max 100",

@@ -60,7 +60,7 @@ TEST(Xboard2Handshake, ProtoverTwoIsAnsweredWithFeatureLinesEndingInDone) {
             {"myname", "rookery 1.1"}, {"setboard", "1"}, {"ping", "1"},     {"analyze", "1"},  {"colors", "0"},
             {"usermove", "1"},         {"san", "0"},      {"sigint", "0"},   {"sigterm", "0"},  {"reuse", "1"},
             {"draw", "0"},             {"time", "1"},     {"memory", "1"},   {"playother", "1"}, {"done", "1"},
-            {"variants", "normal"},        {"egt", "syzygy"},
+            {"variants", "normal,fischerandom"},        {"egt", "syzygy"},
             {"option", "Style -combo *Classic /// Strong|Move Overhead -spin 10 0 5000|Clear Hash -button|"
                        "Evaluation -combo Fitted /// *Network|EvalFile -file <default>|" + SYZYGY_OPTIONS}};
         for (const auto& [name, value] : expected) {
@@ -151,7 +151,7 @@ TEST(Xboard2Handshake, UnknownCommandsAndUnreadableValuesDrawOneErrorLine) {
         {"New", "Error (unknown command): New"},
         {"uci", "Error (unknown command): uci"},
         {"bk", "Error (unknown command): bk"},
-        {"variant suicide", "Error (unknown command): variant"},
+        {"variant suicide", "Error (unsupported variant): suicide"},
         {"level 40 5", "Error (bad values): level 40 5"},
         {"level x 5 0", "Error (bad values): level x 5 0"},
         {"level 40 :30 0", "Error (bad values): level 40 :30 0"},

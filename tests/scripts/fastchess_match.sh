@@ -7,29 +7,47 @@
 # about rookery tell), a game missing from the PGN and a match that does not finish
 # in time. Losing games at chess is no failure.
 #
-# Usage: fastchess_match.sh [--compliance-only] [--games N] [--tc SECONDS+INCREMENT] FASTCHESS ENGINE_BINARY
+# Usage: fastchess_match.sh [--compliance-only] [--games N] [--tc SECONDS+INCREMENT] [--chess960] [--elo N]
+#                           FASTCHESS ENGINE_BINARY
 #   --compliance-only   the compliance check alone, no match
 #   --games N           the games of the match, an even number (default 10)
 #   --tc TC             the time control of both engines (default 5+0.05)
+#   --chess960          Chess960 (fastchess's -variant fischerandom) from the start
+#                       arrays of chess960_openings.epd (chess960_starts.py --every 48),
+#                       rookery in its Strong style
+#   --elo N             Stockfish's UCI_Elo (default 1350)
 # Exit status: 0 pass, 1 fail, 77 skipped (fastchess or stockfish is missing and CI
 # is not set).
 set -u
 
 readonly CONCURRENCY=2
 here=$(cd "$(dirname "$0")" && pwd)
-readonly OPENINGS=$here/fastchess_openings.epd
+openings=$here/fastchess_openings.epd
 
 usage_error() {
     echo "fastchess_match: $1" >&2
-    echo "usage: fastchess_match.sh [--compliance-only] [--games N] [--tc SECONDS+INCREMENT] FASTCHESS ENGINE_BINARY" >&2
+    echo "usage: fastchess_match.sh [--compliance-only] [--games N] [--tc SECONDS+INCREMENT] [--chess960] [--elo N]" \
+         "FASTCHESS ENGINE_BINARY" >&2
     exit 1
 }
 
 games=10
 time_control=5+0.05
 match=true
+variant=()
+engine_arguments=()
+elo=1350
 while [ "$#" -gt 0 ]; do
     case $1 in
+    --chess960)
+        openings=$here/chess960_openings.epd
+        variant=(-variant fischerandom)
+        engine_arguments=("args=--style strong")
+        shift ;;
+    --elo)
+        [[ "${2:-}" =~ ^[0-9]+$ ]] || usage_error "--elo needs a number"
+        elo=$2
+        shift 2 ;;
     --compliance-only)
         match=false
         shift ;;
@@ -97,13 +115,14 @@ run_limit=$(awk -v tc="$time_control" -v g="$games" -v c="$CONCURRENCY" 'BEGIN {
     split(tc, part, "+"); printf "%d", (g / c) * 2 * (part[1] + 150 * part[2]) + 60 }')
 pgn=$work/games.pgn
 match_args=(
-    -engine cmd="$engine" name=rookery option.Hash=16 option.Threads=1 option.Ponder=true option.MultiPV=2
+    -engine cmd="$engine" "${engine_arguments[@]}" name=rookery option.Hash=16 option.Threads=1 option.Ponder=true option.MultiPV=2
             "option.Move Overhead=30"
-    -engine cmd="$stockfish" name=stockfish option.UCI_LimitStrength=true option.UCI_Elo=1350 option.Hash=16
+    -engine cmd="$stockfish" name=stockfish option.UCI_LimitStrength=true option.UCI_Elo="$elo" option.Hash=16
             option.Threads=1
     -each tc="$time_control"
     -rounds $((games / 2)) -repeat -concurrency "$CONCURRENCY"
-    -openings file="$OPENINGS" format=epd order=sequential
+    "${variant[@]}"
+    -openings file="$openings" format=epd order=sequential
     -maxmoves 150
     -pgnout file="$pgn"
     -log file="$work/engines.log" level=warn engine=true

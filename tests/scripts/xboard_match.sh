@@ -31,6 +31,8 @@
 #                      "ponderhit", and the match checks that it did
 #   --games N          play N games, colours alternating (default 2)
 #   --style NAME       rookery's playing style, classic (the default) or strong
+#   --variant NAME     xboard's -variant: fischerandom for Chess960, xboard drawing a
+#                      start array for each game (default: standard chess)
 #   --keep DIR         play in DIR and keep it, pass or fail: the games
 #                      (games.pgn, with the score and depth of every engine move as
 #                      a comment, xboard's extended PGN information), xboard's
@@ -42,7 +44,7 @@ set -u
 usage_error() {
     echo "xboard_match: $1" >&2
     echo "usage: xboard_match.sh [--positions FILE] [--protocol 1|2] [--uci] [--opponent fairymax|stockfish] [--tc MIN:SEC] [--inc SECONDS] [--moves N] [--ponder]" \
-         "[--games N] [--style classic|strong] [--elo N] [--keep DIR] ENGINE_BINARY" >&2
+         "[--games N] [--style classic|strong] [--elo N] [--variant NAME] [--keep DIR] ENGINE_BINARY" >&2
     exit 1
 }
 
@@ -58,6 +60,7 @@ games_wanted=2
 style=classic
 elo=1350
 keep=""
+variant=""
 while [ "$#" -gt 0 ]; do
     case $1 in
     --ponder)
@@ -99,6 +102,10 @@ while [ "$#" -gt 0 ]; do
     --elo)
         [[ "${2:-}" =~ ^[0-9]+$ ]] || usage_error "--elo needs a number"
         elo=$2
+        shift 2 ;;
+    --variant)
+        [[ "${2:-}" =~ ^[a-z]+$ ]] || usage_error "--variant needs a name"
+        variant=$2
         shift 2 ;;
     --keep)
         [ "$#" -ge 2 ] || usage_error "--keep needs a directory"
@@ -242,6 +249,7 @@ if [ "$moves_per_control" -gt 0 ]; then
 else
     xboard_args+=(-inc "$increment")
 fi
+[ -n "$variant" ] && xboard_args+=(-variant "$variant")
 # Index -1: every game takes the next position of the file.
 [ -n "$positions" ] && xboard_args+=(-lpf "$positions" -lpi -1)
 

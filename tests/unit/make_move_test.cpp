@@ -2,8 +2,11 @@
 // piece lists, the rights and the en-passant square; and a walk over whole perft
 // trees checking that every move keeps the position consistent and every take-back
 // restores it exactly.
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "move_test_support.h"
 
@@ -378,7 +381,8 @@ struct tree_walk {
             const position_state before = current_state();
             // The entry a capture removes, for the exchange it may leave behind.
             const int victim = 1 - side;
-            const bool capture = board[move.to]->type != EMPTY || move.ep_capture != 0;
+            // A Chess960 king may castle onto its own rook or stay where it is.
+            const bool capture = move.castle == 0 && (board[move.to]->type != EMPTY || move.ep_capture != 0);
             const int taken_square = board[move.to]->type != EMPTY ? move.to : move.ep_capture;
             int taken_index = -1;
             for (int k = 0; capture && k < piece_count[victim]; ++k)
@@ -391,10 +395,11 @@ struct tree_walk {
             }
             ++moves_made;
             if (full_hash() != hash) fail("incremental hash differs from the full one", move);
+            if (full_key() != game.key) fail("incremental key differs from the full one", move);
             check_position_invariants();
             if (side != victim || ply != before.ply_value + 1 || hply != before.hply_value + 1)
                 fail("side, ply or hply not advanced", move);
-            if (board[move.to]->type == EMPTY || board[move.from]->type != EMPTY)
+            if (board[move.to]->type == EMPTY || (board[move.from]->type != EMPTY && move.castle == 0))
                 fail("piece not moved", move);
             if (ep_location != move.creating_ep) fail("ep_location not the move's skipped square", move);
 
@@ -421,14 +426,12 @@ struct tree_walk {
 };
 
 class WalkSuiteRow : public testing::TestWithParam<int> {};
-
-}  // namespace
+class WalkChess960Row : public testing::TestWithParam<std::string> {};
 
 // Every move of the tree, three plies deep: the hash kept incrementally equals the
 // one computed from scratch, the board and the lists agree, and every take-back
 // restores the position exactly (a capture's list exchange aside).
-TEST_P(WalkSuiteRow, EveryMoveKeepsThePositionConsistent) {
-    const std::string fen = row_fen(GetParam());
+void expect_consistent_tree(const std::string& fen) {
     load_position(fen.c_str());
     check_position_invariants();
     ASSERT_EQ(full_hash(), hash);
@@ -441,4 +444,28 @@ TEST_P(WalkSuiteRow, EveryMoveKeepsThePositionConsistent) {
     EXPECT_EQ(difference(with_sorted_lists(start), with_sorted_lists(current_state())), "") << fen;
 }
 
+// The positions of the Chess960 perft table (X-FEN and Shredder-FEN).
+std::vector<std::string> chess960_fens() {
+    std::vector<std::string> fens;
+    std::ifstream file(std::string(ROOKERY_SOURCE_DIR) + "/tests/data/chess960_perft.epd");
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::string fen = line.substr(0, line.find(" ;D"));
+        if (std::find(fens.begin(), fens.end(), fen) == fens.end()) fens.push_back(fen);  // depth 5 and 6 rows
+    }
+    return fens;
+}
+
+}  // namespace
+
+TEST_P(WalkSuiteRow, EveryMoveKeepsThePositionConsistent) { expect_consistent_tree(row_fen(GetParam())); }
+
 INSTANTIATE_TEST_SUITE_P(Rows, WalkSuiteRow, testing::Range(0, perft_suite_size));
+
+// The same with kings and rooks on Chess960 start files, castling among the moves.
+TEST_P(WalkChess960Row, EveryMoveKeepsThePositionConsistent) {
+    chess960 = true;
+    expect_consistent_tree(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WalkChess960Row, testing::ValuesIn(chess960_fens()));

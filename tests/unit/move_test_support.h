@@ -179,6 +179,17 @@ inline std::uint32_t full_hash() {
     return computed;
 }
 
+// The same for the 64-bit key, which holds the castling rights.
+inline std::uint64_t full_key() {
+    const std::uint32_t incremental_hash = hash;
+    const std::uint64_t incremental = game.key;
+    set_hash();
+    const std::uint64_t computed = game.key;
+    hash = incremental_hash;
+    game.key = incremental;
+    return computed;
+}
+
 // Positions reached by random legal play from `fen`, the start included: at most
 // `moves` moves, fewer when the game ends. `visit` is called at each position with
 // ply 0 (as the game flow keeps it between moves).
