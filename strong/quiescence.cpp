@@ -52,7 +52,7 @@ int search_thread::quiescence(int alpha, int beta) {
             // No margin says what a capture is worth against a mate: one that mates
             // is never left out for it.
             if (alpha < MATE_THRESHOLD && stand_pat + victim + DELTA_MARGIN <= alpha) continue;
-            if (evaluatePiece(pos.board[move.from]->type) > victim && exchange_value(pos, move) < 0) continue;
+            if (evaluatePiece(pos.board[move.from]->type) > victim && !exchange_at_least(pos, move, 0)) continue;
         }
         if (!make_move(pos, move)) continue;
         accumulators.after_make(pos);

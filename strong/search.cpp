@@ -193,7 +193,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
         // killers that loses material on its square by more than a margin (larger
         // for captures, which win something first) is not searched.
         if (prune_losing && legal > 0 && move.score < KILLER_ORDER &&
-            exchange_value(pos, move) < (quiet ? -QUIET_LOSS_MARGIN * depth : -CAPTURE_LOSS_MARGIN * depth))
+            !exchange_at_least(pos, move, quiet ? -QUIET_LOSS_MARGIN * depth : -CAPTURE_LOSS_MARGIN * depth))
             continue;
         if (!make_move(pos, move)) continue;
         accumulators.after_make(pos);

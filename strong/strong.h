@@ -164,5 +164,8 @@ int lone_king_score(const position& pos, const material_count& material);
 // The material a capture wins (or loses, when negative) once every recapture on its
 // square has been played out in the cheapest order, before it is made.
 int exchange_value(const position& pos, const move_rec& move);
+// Whether exchange_value(pos, move) >= threshold, found with no more of the exchange
+// played out than the answer needs.
+bool exchange_at_least(const position& pos, const move_rec& move, int threshold);
 
 }  // namespace strong
