@@ -55,6 +55,8 @@ int search_thread::quiescence(int alpha, int beta) {
             if (evaluatePiece(pos.board[move.from]->type) > victim && !exchange_at_least(pos, move, 0)) continue;
         }
         if (!make_move(pos, move)) continue;
+        // The child probes the table first: its bucket is on the way meanwhile.
+        shared_table.prefetch(pos.key);
         accumulators.after_make(pos);
         ++legal;
         const int value = -quiescence(-beta, -alpha);

@@ -36,6 +36,7 @@ null_move_state make_null_move(search_thread& thread) {
     pos.hash ^= hash_side;
     pos.key ^= side_key64;
     pos.side = static_cast<std::int16_t>(1 - pos.side);
+    shared_table.prefetch(pos.key);
     // The child generates its moves after this ply's segment, whether or not this
     // node has generated its own yet.
     thread.first_move[pos.ply + 1] = thread.first_move[pos.ply];
@@ -196,6 +197,8 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             !exchange_at_least(pos, move, quiet ? -QUIET_LOSS_MARGIN * depth : -CAPTURE_LOSS_MARGIN * depth))
             continue;
         if (!make_move(pos, move)) continue;
+        // The child probes the table first: its bucket is on the way meanwhile.
+        shared_table.prefetch(pos.key);
         accumulators.after_make(pos);
         ++legal;
         if (ply == 0) root_now = {move, legal};
