@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <optional>
+
+#include "strong/check_evasions.h"
 #include "strong/search_thread.h"
 #include "strong/table_entries.h"
 #include "strong/tablebases/tablebases.h"
@@ -171,6 +174,8 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
     }
 
     generate_moves();
+    std::optional<check_evasions> evasions;
+    if (checked) evasions.emplace(pos);
     if (ply == 0) {
         drop_root_moves();
         root_now = {};
@@ -196,6 +201,10 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
         if (prune_losing && legal > 0 && move.score < KILLER_ORDER &&
             !exchange_at_least(pos, move, quiet ? -QUIET_LOSS_MARGIN * depth : -CAPTURE_LOSS_MARGIN * depth))
             continue;
+        if (checked && !evasions->may_evade(move)) {
+            reorder_as_refused_capture(pos, move);
+            continue;
+        }
         if (!make_move(pos, move)) continue;
         // The child probes the table first: its bucket is on the way meanwhile.
         shared_table.prefetch(pos.key);
