@@ -13,6 +13,7 @@
 //     move_order.cpp      the table move, captures, killers and history
 //     search.cpp          the principal-variation search and its pruning
 //     quiescence.cpp      the capture search
+//     check_evasions.h    the moves of a side in check that could end the check
 //     table_entries.h     the table's entries as both searches read and write them
 //     root.cpp            one iteration of the deepening, in an aspiration window
 //     deepening.cpp       one thread's iterative deepening
