@@ -7,7 +7,6 @@
 // searched shallower.
 #include <algorithm>
 #include <cmath>
-
 #include <optional>
 
 #include "strong/check_evasions.h"
