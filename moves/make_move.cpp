@@ -240,6 +240,20 @@ std::int16_t make_move(position& pos, const move_rec& move) {
     return 1;
 }
 
+void reorder_as_refused_capture(position& pos, const move_rec& move) {
+    const int square = move.ep_capture != 0 ? move.ep_capture : move.to;
+    piece_rec* taken = pos.board[square];
+    if (taken->type == EMPTY) return;
+    const int colour = taken->type > 0 ? WHITE : BLACK;
+    piece_rec* last = &pos.pieces[colour][pos.piece_count[colour] - 1];
+    if (taken == last) return;
+    const piece_rec held = *taken;
+    *taken = *last;
+    *last = held;
+    pos.board[taken->location] = taken;
+    pos.board[last->location] = last;
+}
+
 template <keep_key Key>
 std::int16_t take_back(position& pos) {
     assert(pos.hply > 0);

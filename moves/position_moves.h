@@ -115,9 +115,16 @@ enum class keep_key : bool { no, yes };
 
 // Plays the move; 1 when it was legal and is made, 0 when it would leave the
 // mover's king attacked (or castles out of or across check), with the position
-// exactly as before. Precondition: hply < MOVE_HISTORY_SIZE.
+// exactly as before but for the order of a refused capture's victim's list (see
+// reorder_as_refused_capture). Precondition: hply < MOVE_HISTORY_SIZE.
 template <keep_key Key = keep_key::yes>
 std::int16_t make_move(position& pos, const move_rec& move);
+
+// Leaves the piece lists as make_move leaves them when it refuses the capture `move`
+// (the captured entry and its list's last live entry trade places, as taking a
+// capture back appends its victim), without making it: a search that knows a
+// capture to be illegal without making it keeps the order the generators walk.
+void reorder_as_refused_capture(position& pos, const move_rec& move);
 
 // The hash of the position the move leads to, without making it.
 std::uint32_t hash_after(const position& pos, const move_rec& move);

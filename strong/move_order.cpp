@@ -87,7 +87,7 @@ void search_thread::order_moves(std::uint16_t table_move, bool captures_only) {
             const int order = 8 * (victim + promotion) - attacker;
             // A capture by a piece worth more than its victim may lose material.
             const bool may_lose = capture && !captures_only && evaluatePiece(pos.board[move.from]->type) > victim;
-            move.score = (may_lose && exchange_value(pos, move) < 0 ? LOSING_CAPTURE_ORDER : CAPTURE_ORDER) + order;
+            move.score = (may_lose && !exchange_at_least(pos, move, 0) ? LOSING_CAPTURE_ORDER : CAPTURE_ORDER) + order;
             continue;
         }
         if (captures_only) {

@@ -5,6 +5,9 @@
 // evasion, ordered as the main search orders its moves, and is mated without one.
 // The table's entries answer a null window here as in the main search, give the
 // static score and the move to try first, and keep what this search found at depth 0.
+#include <optional>
+
+#include "strong/check_evasions.h"
 #include "strong/search_thread.h"
 #include "strong/table_entries.h"
 
@@ -33,8 +36,10 @@ int search_thread::quiescence(int alpha, int beta) {
     const bool checked = side_to_move_in_check(pos);
     int stand_pat = NO_EVALUATION;
     const int alpha_before = alpha;
+    std::optional<check_evasions> evasions;
     if (checked) {
         generate_moves();
+        evasions.emplace(pos);
     } else {
         stand_pat = entry.hit && entry.eval != NO_EVALUATION ? entry.eval : evaluate();
         if (stand_pat >= beta) return beta;
@@ -52,9 +57,17 @@ int search_thread::quiescence(int alpha, int beta) {
             // No margin says what a capture is worth against a mate: one that mates
             // is never left out for it.
             if (alpha < MATE_THRESHOLD && stand_pat + victim + DELTA_MARGIN <= alpha) continue;
-            if (evaluatePiece(pos.board[move.from]->type) > victim && exchange_value(pos, move) < 0) continue;
+            if (evaluatePiece(pos.board[move.from]->type) > victim && !exchange_at_least(pos, move, 0)) continue;
+        }
+        // Most moves of a side in check leave it in check: those are known without
+        // being made (the lists kept in the order make_move would leave them).
+        if (checked && !evasions->may_evade(move)) {
+            reorder_as_refused_capture(pos, move);
+            continue;
         }
         if (!make_move(pos, move)) continue;
+        // The child probes the table first: its bucket is on the way meanwhile.
+        shared_table.prefetch(pos.key);
         accumulators.after_make(pos);
         ++legal;
         const int value = -quiescence(-beta, -alpha);

@@ -7,7 +7,9 @@
 // searched shallower.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "strong/check_evasions.h"
 #include "strong/search_thread.h"
 #include "strong/table_entries.h"
 #include "strong/tablebases/tablebases.h"
@@ -36,6 +38,7 @@ null_move_state make_null_move(search_thread& thread) {
     pos.hash ^= hash_side;
     pos.key ^= side_key64;
     pos.side = static_cast<std::int16_t>(1 - pos.side);
+    shared_table.prefetch(pos.key);
     // The child generates its moves after this ply's segment, whether or not this
     // node has generated its own yet.
     thread.first_move[pos.ply + 1] = thread.first_move[pos.ply];
@@ -170,6 +173,8 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
     }
 
     generate_moves();
+    std::optional<check_evasions> evasions;
+    if (checked) evasions.emplace(pos);
     if (ply == 0) {
         drop_root_moves();
         root_now = {};
@@ -193,9 +198,15 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
         // killers that loses material on its square by more than a margin (larger
         // for captures, which win something first) is not searched.
         if (prune_losing && legal > 0 && move.score < KILLER_ORDER &&
-            exchange_value(pos, move) < (quiet ? -QUIET_LOSS_MARGIN * depth : -CAPTURE_LOSS_MARGIN * depth))
+            !exchange_at_least(pos, move, quiet ? -QUIET_LOSS_MARGIN * depth : -CAPTURE_LOSS_MARGIN * depth))
             continue;
+        if (checked && !evasions->may_evade(move)) {
+            reorder_as_refused_capture(pos, move);
+            continue;
+        }
         if (!make_move(pos, move)) continue;
+        // The child probes the table first: its bucket is on the way meanwhile.
+        shared_table.prefetch(pos.key);
         accumulators.after_make(pos);
         ++legal;
         if (ply == 0) root_now = {move, legal};

@@ -13,6 +13,7 @@
 //     move_order.cpp      the table move, captures, killers and history
 //     search.cpp          the principal-variation search and its pruning
 //     quiescence.cpp      the capture search
+//     check_evasions.h    the moves of a side in check that could end the check
 //     table_entries.h     the table's entries as both searches read and write them
 //     root.cpp            one iteration of the deepening, in an aspiration window
 //     deepening.cpp       one thread's iterative deepening
@@ -164,5 +165,8 @@ int lone_king_score(const position& pos, const material_count& material);
 // The material a capture wins (or loses, when negative) once every recapture on its
 // square has been played out in the cheapest order, before it is made.
 int exchange_value(const position& pos, const move_rec& move);
+// Whether exchange_value(pos, move) >= threshold, found with no more of the exchange
+// played out than the answer needs.
+bool exchange_at_least(const position& pos, const move_rec& move, int threshold);
 
 }  // namespace strong

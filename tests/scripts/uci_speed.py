@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Nodes per second of UCI engines on the same positions (a benchmark, not a test).
 
-    uci_speed.py [--movetime MS | --depth N] [--fens FILE] [--setoption NAME:OPTION=VALUE ...] "NAME=COMMAND ..." [...]
+    uci_speed.py [--movetime MS | --depth N[,N...]] [--fens FILE] [--add-fens FILE] [--setoption NAME:OPTION=VALUE ...]
+                 "NAME=COMMAND ..." [...]
 
 Each engine searches each position for MS milliseconds (default 5000) with Hash 16
 and one thread, from a fresh "ucinewgame"; the nodes per second of its last "info"
@@ -10,12 +11,18 @@ the mean. --setoption sends the engine NAME an option after Hash and Threads, so
 that one binary under two names compares its options ("--setoption
 network:Evaluation=Network fitted=CMD network=CMD"). Pin the run with taskset to
 compare engines on one core. The default positions are the 14 of rookery's engine
-bench. The engines take their turns position by position, so that a slow spell of
-the machine falls on all of them.
+bench; --fens FILE takes a file's instead, --add-fens FILE adds a file's to them
+(one FEN a line; blank lines and lines starting with # are skipped;
+middlegame_positions.fen beside this script holds ten of rookery's own). The engines
+take their turns position by position, so that a slow spell of the machine falls on
+all of them.
 
 With --depth N each engine searches each position to depth N ("go depth N") instead;
 the time and the nodes of its last "info" line at depth N (the depth completed) are
-read, and printed per position with their medians.
+read, and printed per position with their medians. --depth 12,16 searches to the
+deepest of the depths named ("go depth 16") and reads each of them from the same
+search's info lines; the nodes per second to the deepest (its nodes over its time)
+are printed with them, per position and as a median.
 """
 import argparse
 import os
@@ -35,7 +42,12 @@ def bench_fens():
         return FEN.findall(source.read())
 
 
-def search(command, fen, limit, options):
+def read_fens(path):
+    with open(path) as lines:
+        return [line.strip() for line in lines if line.strip() and not line.lstrip().startswith("#")]
+
+
+def search(command, fen, limit, options, depths=()):
     engine = subprocess.Popen(shlex.split(command), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True, bufsize=1)
 
@@ -62,9 +74,8 @@ def search(command, fen, limit, options):
         pass
     send("position fen " + fen)
     send("go " + limit)
-    depth = limit.split()[1] if limit.startswith("depth ") else None
     nps = None
-    completed = None
+    completed = {}
     for line in wait_for("bestmove"):
         words = line.split()
         if words[:1] != ["info"]:
@@ -72,11 +83,11 @@ def search(command, fen, limit, options):
         figures = {words[i]: words[i + 1] for i in range(len(words) - 1) if words[i + 1].isdigit()}
         if "nps" in figures:
             nps = int(figures["nps"])
-        if depth is not None and figures.get("depth") == depth and "time" in figures and "nodes" in figures:
-            completed = (int(figures["time"]), int(figures["nodes"]))
+        if "depth" in figures and int(figures["depth"]) in depths and "time" in figures and "nodes" in figures:
+            completed[int(figures["depth"])] = (int(figures["time"]), int(figures["nodes"]))
     send("quit")
     engine.wait(timeout=10)
-    return completed if depth is not None else nps
+    return completed if depths else nps
 
 
 def median(values):
@@ -90,34 +101,49 @@ def median(values):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--movetime", type=int, default=5000)
-    parser.add_argument("--depth", type=int, help="time and nodes to complete depth N instead")
+    parser.add_argument("--depth", help="time and nodes to complete depth N (or each of N,N...) instead")
     parser.add_argument("--fens")
+    parser.add_argument("--add-fens")
     parser.add_argument("--setoption", action="append", default=[], help="NAME:OPTION=VALUE")
     parser.add_argument("engines", nargs="+", help="NAME=COMMAND")
     arguments = parser.parse_args()
     fens = bench_fens()
     if arguments.fens:
-        with open(arguments.fens) as lines:
-            fens = [line.strip() for line in lines if line.strip()]
+        fens = read_fens(arguments.fens)
+    if arguments.add_fens:
+        fens += read_fens(arguments.add_fens)
+    depths = sorted({int(depth) for depth in arguments.depth.split(",")}) if arguments.depth else []
     options = {}
     for setting in arguments.setoption:
         engine, _, assignment = setting.partition(":")
         option, _, value = assignment.partition("=")
         options.setdefault(engine, []).append((option, value))
-    limit = "depth %d" % arguments.depth if arguments.depth else "movetime %d" % arguments.movetime
+    limit = "depth %d" % depths[-1] if depths else "movetime %d" % arguments.movetime
     engines = [entry.partition("=") for entry in arguments.engines]
     results = {name: [] for name, _, _ in engines}
     for fen in fens:
         for name, _, command in engines:
-            results[name].append(search(command, fen, limit, options.get(name, [])))
+            results[name].append(search(command, fen, limit, options.get(name, []), depths))
     for name, _, _ in engines:
         figures = results[name]
-        if arguments.depth:
-            done = [figure for figure in figures if figure is not None]
-            print("%-12s depth %d: median %s ms, %s nodes" % (name, arguments.depth, median([t for t, _ in done]),
-                                                            median([n for _, n in done])))
+        if depths:
+            deepest = depths[-1]
+
+            def speed(figure):
+                time, nodes = figure[deepest]
+                return nodes * 1000 // max(time, 1)
+
+            for depth in depths:
+                done = [figure[depth] for figure in figures if depth in figure]
+                print("%-12s depth %d: median %s ms, %s nodes (%d of %d positions)" %
+                      (name, depth, median([t for t, _ in done]), median([n for _, n in done]), len(done), len(fens)))
+            print("%-12s median %s nps to depth %d" %
+                  (name, median([speed(figure) for figure in figures if deepest in figure]), deepest))
             for fen, figure in zip(fens, figures):
-                shown = "%8d ms %11d nodes" % figure if figure else "    (depth not completed)"
+                shown = "  ".join("%8d ms %11d nodes" % figure[depth] if depth in figure else
+                                  "    (depth %d not completed)" % depth for depth in depths)
+                if deepest in figure:
+                    shown += "  %8d nps" % speed(figure)
                 print("    %s   %s" % (shown, fen))
         else:
             known = [figure for figure in figures if figure is not None]

@@ -175,6 +175,39 @@ TEST(StrongExchange, EachSideRecapturesWithItsCheapestPieceAndMayStop) {
         move_rec capture{};
         ASSERT_TRUE(find_generated_move(c.capture, capture)) << c.capture;
         EXPECT_EQ(strong::exchange_value(game, capture), c.value) << c.capture;
+        EXPECT_TRUE(strong::exchange_at_least(game, capture, c.value)) << c.capture;
+        EXPECT_FALSE(strong::exchange_at_least(game, capture, c.value + 1)) << c.capture;
+    }
+}
+
+// The threshold test stops early but must answer as the whole exchange does, for
+// every move (quiet ones, promotions, en passant, king captures), on crowded squares
+// where pieces behind others join in.
+TEST(StrongExchange, ThresholdTestAgreesWithTheWholeExchange) {
+    const char* const fens[] = {
+        "r1bqk2r/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq - 0 7",
+        "2rr2k1/1b2qppp/p3pn2/1p6/3N4/1BP1Q3/PP3PPP/3RR1K1 b - - 0 18",
+        "3q1rk1/1b1r1ppp/p3pn2/1pn5/4P3/P1N1BN2/1PQ1BPPP/3R1RK1 w - - 0 15",
+        "r3k2r/1P1n1pp1/4p3/2bpP1Pp/Q7/2N2N2/PP3P1P/R3K2R w KQkq h6 0 20",
+        "4r1k1/3r1ppp/8/3p4/3R4/3R4/3Q1PPP/6K1 w - - 0 1",
+        "1k6/8/8/3q4/4K3/8/8/8 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        load_position(fen);
+        move_rec moves[MAX_MOVES_PER_PLY];
+        const move_rec* const end = generate_moves(game, moves);
+        ASSERT_GT(end - moves, 0);
+        for (const move_rec* move = moves; move != end; ++move) {
+            const int value = strong::exchange_value(game, *move);
+            for (int threshold = -1200; threshold <= 1200; threshold += 20) {
+                ASSERT_EQ(strong::exchange_at_least(game, *move, threshold), value >= threshold)
+                    << coordinate_text(*move) << " threshold " << threshold;
+            }
+            for (int threshold : {value - 1, value, value + 1})
+                ASSERT_EQ(strong::exchange_at_least(game, *move, threshold), value >= threshold)
+                    << coordinate_text(*move) << " threshold " << threshold;
+        }
     }
 }
 
