@@ -50,6 +50,7 @@ public:
     void release_threads() override { end_threads(); }
     int max_threads() const override { return MAX_THREADS; }
     bool uses_tablebases() const override { return true; }
+    bool plays_levels() const override { return true; }
 };
 
 }  // namespace

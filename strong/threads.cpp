@@ -13,6 +13,7 @@
 #include <sched.h>
 
 #include "strong/clock_plan.h"
+#include "strong/level.h"
 #include "strong/search_thread.h"
 #include "strong/tablebases/tablebases.h"
 
@@ -96,6 +97,9 @@ struct search_control {
     poll_pacing pacing;
     std::uint64_t next_poll = NO_POLL;
     std::uint64_t node_limit = NO_NODE_LIMIT;
+    // The lines the interface is shown at each depth: those searched, but at a level
+    // (which searches more lines than asked for its choice) those asked for.
+    int shown_lines = MAX_MULTI_PV;
     bool whole_second_clock = false;    // the version-1 loop's clock is read
     std::int64_t deadline_seconds = 0;  // and ends the search at this time()
     bool stopped = false;
@@ -169,7 +173,7 @@ search_thread& main_thread() {
 // helper's is the line of its last completed depth.
 void publish(const search_thread& thread, search_result& result) {
     for (int k = 0; k < thread.line_count; ++k) result.lines[k] = thread.lines[k];
-    result.line_count = thread.line_count;
+    result.line_count = std::min(thread.line_count, control.shown_lines);
     if (thread.index == 0 || thread.line_count == 0) result.standing = thread.line_from_row(thread.root_score);
     else result.standing = thread.lines[0];
     if (root_tables.count > 0) {
@@ -212,6 +216,21 @@ const search_thread& chosen_thread(int lines) {
             best = &thread;
     }
     return *best;
+}
+
+// At a level, the line played is the level's choice among the main thread's lines of
+// its last completed depth; a line other than the best is reported alone as the
+// search's last word, so that the interface shows the line of the move played.
+void play_level_line(const search_thread& main, const strength_limit& level, search_result& result) {
+    const int chosen = choose_level_line(main.lines.data(), main.line_count, level.elo, level.seed);
+    if (chosen == 0) return;
+    search_line line = main.lines[chosen];
+    if (root_tables.count > 0) line.score = tablebases::shown_root_score(root_tables, line.score);
+    result.standing = line;
+    result.lines[0] = line;
+    result.line_count = 1;
+    const search_request& request = *control.request;
+    if (request.after_depth != nullptr) request.after_depth(result);
 }
 
 }  // namespace
@@ -297,11 +316,13 @@ void think(search_request& request, search_result& result) {
     control.result = &result;
     control.judgement.reset();
     control.stopped = false;
-    control.node_limit = request.plan.nodes;
+    // A level searches its lines under its own budget of nodes too.
+    const strength_limit& level = request.strength;
+    control.node_limit = level.limited ? std::min(request.plan.nodes, level_nodes(level.elo)) : request.plan.nodes;
     control.whole_second_clock = request.whole_second_clock;
     // In 64 bits: no time setting can overflow the deadline.
     control.deadline_seconds = getTime() + request.whole_seconds;
-    control.next_poll = request.whole_second_clock ? NO_POLL : control.pacing.arm(request.first_poll, request.plan.nodes);
+    control.next_poll = request.whole_second_clock ? NO_POLL : control.pacing.arm(request.first_poll, control.node_limit);
     control.standing_move = move_rec{};
     control.reported_move = move_rec{};
     // Where the endgame tables hold the position they choose the root's moves, and
@@ -313,8 +334,10 @@ void think(search_request& request, search_result& result) {
         state->prepare(game, tables_chose ? root_tables.moves : request.search_moves,
                        tables_chose ? root_tables.count : request.search_move_count);
 
+    const int wanted_lines = level.limited ? std::max(request.lines, LEVEL_LINES) : request.lines;
     int lines = 1;
-    if (request.lines > 1) lines = std::max(1, main.legal_root_moves(std::min(request.lines, MAX_MULTI_PV)));
+    if (wanted_lines > 1) lines = std::max(1, main.legal_root_moves(std::min(wanted_lines, MAX_MULTI_PV)));
+    control.shown_lines = level.limited ? std::min(lines, std::max(request.lines, 1)) : lines;
     const int last_depth = std::min(request.plan.depth, MAX_DEPTH);
     stop_flag.store(false, std::memory_order_relaxed);
     {
@@ -345,7 +368,6 @@ void think(search_request& request, search_result& result) {
     }
     const search_thread& chosen = chosen_thread(lines);
     publish(chosen, result);
-    root_tables.count = 0;
     result.cut_off = control.stopped;
     // The last line reported is the line of the move played: a helper's move, from a
     // depth it completed, is reported as that depth before it is played.
@@ -355,6 +377,8 @@ void think(search_request& request, search_result& result) {
     // with exact scores: the move of a depth cut off, whose line 1 may be a move the
     // other lines of the depth before report already, is neither played nor reported.
     if (lines > 1 && main.line_count > 0) result.standing = result.lines[0];
+    if (level.limited && main.line_count > 0) play_level_line(main, level, result);
+    root_tables.count = 0;
     result.best = !no_move(result.standing.moves[0]) ? result.standing.moves[0] : main.first_legal_root_move();
     control.standing_move = result.best;
     control.request = nullptr;
@@ -371,6 +395,7 @@ int iteration_alone(int depth, int previous_score, search_result& result) {
         for (const auto& state : states) state->prepare(game);
         root_table_hits = 0;
         control.node_limit = NO_NODE_LIMIT;
+        control.shown_lines = MAX_MULTI_PV;
         control.next_poll = NO_POLL;
         control.whole_second_clock = false;
     }
