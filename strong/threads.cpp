@@ -96,7 +96,12 @@ struct search_control {
     clock_judgement judgement;
     poll_pacing pacing;
     std::uint64_t next_poll = NO_POLL;
-    std::uint64_t node_limit = NO_NODE_LIMIT;
+    // Read by every thread while the search runs; set before it, and by the main
+    // thread once, when a level's first depth is done.
+    std::atomic<std::uint64_t> node_limit{NO_NODE_LIMIT};
+    // A level's budget of nodes, which holds from its first completed depth on, so
+    // that the level always chooses among lines searched over every root move.
+    std::uint64_t level_budget = NO_NODE_LIMIT;
     // The lines the interface is shown at each depth: those searched, but at a level
     // (which searches more lines than asked for its choice) those asked for.
     int shown_lines = MAX_MULTI_PV;
@@ -190,7 +195,13 @@ void publish(const search_thread& thread, search_result& result) {
 }
 
 bool report_main_depth(int depth) {
-    const search_thread& main = *states[0];
+    search_thread& main = *states[0];
+    if (control.level_budget < control.node_limit.load(std::memory_order_relaxed)) {
+        // The level's budget holds from now on: the main thread looks at it at once.
+        control.node_limit.store(control.level_budget, std::memory_order_relaxed);
+        control.next_poll = 0;
+        main.look_at_limits_now();
+    }
     search_result& result = *control.result;
     publish(main, result);
     result.depth = depth;
@@ -238,7 +249,8 @@ void play_level_line(const search_thread& main, const strength_limit& level, sea
 bool stop_requested() { return stop_flag.load(std::memory_order_relaxed); }
 
 bool node_limit_reached() {
-    return control.node_limit != NO_NODE_LIMIT && total_nodes() >= control.node_limit;
+    const std::uint64_t limit = control.node_limit.load(std::memory_order_relaxed);
+    return limit != NO_NODE_LIMIT && total_nodes() >= limit;
 }
 
 std::uint64_t check_search_limits(std::uint64_t own) {
@@ -250,10 +262,11 @@ std::uint64_t check_search_limits(std::uint64_t own) {
     if (total >= control.next_poll) {
         const search_request& request = *control.request;
         const std::int64_t now = microseconds();
-        if (total >= control.node_limit || now / 1000 - request.started_ms >= request.plan.stop_limit ||
+        const std::uint64_t limit = control.node_limit.load(std::memory_order_relaxed);
+        if (total >= limit || now / 1000 - request.started_ms >= request.plan.stop_limit ||
             (request.poll_input != nullptr && request.poll_input()))
             stop_search();
-        control.next_poll = control.pacing.next(total, control.node_limit, now);
+        control.next_poll = control.pacing.next(total, limit, now);
     }
     // Alone, the thread polls exactly where the pacing says.
     return thread_count() == 1 ? control.next_poll : own + CHECK_INTERVAL;
@@ -318,11 +331,12 @@ void think(search_request& request, search_result& result) {
     control.stopped = false;
     // A level searches its lines under its own budget of nodes too.
     const strength_limit& level = request.strength;
-    control.node_limit = level.limited ? std::min(request.plan.nodes, level_nodes(level.elo)) : request.plan.nodes;
+    control.node_limit.store(request.plan.nodes, std::memory_order_relaxed);
+    control.level_budget = level.limited ? std::min(request.plan.nodes, level_nodes(level.elo)) : NO_NODE_LIMIT;
     control.whole_second_clock = request.whole_second_clock;
     // In 64 bits: no time setting can overflow the deadline.
     control.deadline_seconds = getTime() + request.whole_seconds;
-    control.next_poll = request.whole_second_clock ? NO_POLL : control.pacing.arm(request.first_poll, control.node_limit);
+    control.next_poll = request.whole_second_clock ? NO_POLL : control.pacing.arm(request.first_poll, request.plan.nodes);
     control.standing_move = move_rec{};
     control.reported_move = move_rec{};
     // Where the endgame tables hold the position they choose the root's moves, and
@@ -394,7 +408,8 @@ int iteration_alone(int depth, int previous_score, search_result& result) {
         shared_table.new_search();
         for (const auto& state : states) state->prepare(game);
         root_table_hits = 0;
-        control.node_limit = NO_NODE_LIMIT;
+        control.node_limit.store(NO_NODE_LIMIT, std::memory_order_relaxed);
+        control.level_budget = NO_NODE_LIMIT;
         control.shown_lines = MAX_MULTI_PV;
         control.next_poll = NO_POLL;
         control.whole_second_clock = false;
