@@ -3,31 +3,54 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 namespace strong {
 
 namespace {
 
-// The mapping, fitted to games against levelled opponents at 10 s + 0.1 s: at the
-// lowest level a few hundred nodes, doubling every NODE_DOUBLING_ELO; the margin and the
-// temperature of the choice fall linearly from the lowest level to the highest.
-constexpr double LOWEST_LEVEL_NODES = 400;
-constexpr double NODE_DOUBLING_ELO = 150;
-constexpr int LOWEST_LEVEL_MARGIN = 150;
-constexpr int HIGHEST_LEVEL_MARGIN = 40;
-constexpr double LOWEST_LEVEL_TEMPERATURE = 60;
-constexpr double HIGHEST_LEVEL_TEMPERATURE = 12;
+// The mapping from a level to its search, fitted to games against a levelled opponent
+// at 10 s + 0.1 s a game (README, "Levels"): at each anchor the nodes a move may search,
+// the root lines searched for the choice, the temperature of the choice (the score
+// loss, in centipawns, at which a line is e times less likely than the best) and the
+// margin (the most a chosen line may lose).
+// Between anchors the logarithm of the nodes, the lines (rounded), the temperature and
+// the margin go linearly with the Elo; from FULL_STRENGTH_ELO on the level is the style's own search.
+struct level_anchor {
+    int elo;
+    double nodes;
+    double lines;
+    double temperature;
+    double margin;
+};
+constexpr level_anchor ANCHORS[] = {
+    {LOWEST_LEVEL_ELO, 1000, 4, 35, 110},
+    {1350, 1800, 4, 28, 95},
+    {1700, 13000, 4, 11, 45},
+    {2000, 80000, 2, 3, 15},
+    {FULL_STRENGTH_ELO, 300000, 1, 1, 5},
+};
+static_assert(ANCHORS[0].elo == LOWEST_LEVEL_ELO && std::size(ANCHORS) >= 2);
 
-int clamped(int elo) { return std::clamp(elo, LOWEST_LEVEL_ELO, HIGHEST_LEVEL_ELO); }
+// The anchors around the level, and how far it is from the first to the second.
+struct between {
+    const level_anchor* below;
+    const level_anchor* above;
+    double part;
+};
 
-// How far the level is from the lowest to the highest, 0 .. 1.
-double height(int elo) {
-    return static_cast<double>(clamped(elo) - LOWEST_LEVEL_ELO) / (HIGHEST_LEVEL_ELO - LOWEST_LEVEL_ELO);
+between anchors_around(int elo) {
+    elo = std::clamp(elo, LOWEST_LEVEL_ELO, FULL_STRENGTH_ELO);
+    std::size_t k = 1;
+    while (k + 1 < std::size(ANCHORS) && ANCHORS[k].elo < elo) ++k;
+    const level_anchor& below = ANCHORS[k - 1];
+    const level_anchor& above = ANCHORS[k];
+    return {&below, &above, static_cast<double>(elo - below.elo) / (above.elo - below.elo)};
 }
 
-// The score loss at which a line is e times less likely than the best one.
 double temperature(int elo) {
-    return LOWEST_LEVEL_TEMPERATURE + (HIGHEST_LEVEL_TEMPERATURE - LOWEST_LEVEL_TEMPERATURE) * height(elo);
+    const between at = anchors_around(elo);
+    return at.below->temperature + (at.above->temperature - at.below->temperature) * at.part;
 }
 
 // A number in [0, 1) drawn from the seed (a SplitMix64 step).
@@ -41,13 +64,24 @@ double uniform(std::uint64_t seed) {
 
 }  // namespace
 
+bool level_is_full_strength(int elo) { return elo >= FULL_STRENGTH_ELO; }
+
 std::uint64_t level_nodes(int elo) {
-    const double nodes = LOWEST_LEVEL_NODES * std::exp2((clamped(elo) - LOWEST_LEVEL_ELO) / NODE_DOUBLING_ELO);
-    return static_cast<std::uint64_t>(nodes);
+    if (level_is_full_strength(elo)) return NO_NODE_LIMIT;
+    const between at = anchors_around(elo);
+    const double low = std::log2(at.below->nodes);
+    const double high = std::log2(at.above->nodes);
+    return static_cast<std::uint64_t>(std::exp2(low + (high - low) * at.part));
+}
+
+int level_lines(int elo) {
+    const between at = anchors_around(elo);
+    return static_cast<int>(std::lround(at.below->lines + (at.above->lines - at.below->lines) * at.part));
 }
 
 int level_margin(int elo) {
-    return static_cast<int>(std::lround(LOWEST_LEVEL_MARGIN + (HIGHEST_LEVEL_MARGIN - LOWEST_LEVEL_MARGIN) * height(elo)));
+    const between at = anchors_around(elo);
+    return static_cast<int>(std::lround(at.below->margin + (at.above->margin - at.below->margin) * at.part));
 }
 
 int choose_level_line(const search_line* lines, int count, int elo, std::uint64_t seed) {

@@ -11,14 +11,21 @@
 
 namespace strong {
 
-// The Elo levels the mapping is fitted for (the options' range).
+// The Elo levels the options offer. From FULL_STRENGTH_ELO on, a level is the style's
+// own search at full strength, which at 10 s + 0.1 s a game is about the levelled
+// opponent's 2000 to 2150 (README, "Levels"): the levels above it are all the same.
 constexpr int LOWEST_LEVEL_ELO = 1200;
 constexpr int HIGHEST_LEVEL_ELO = 2400;
+constexpr int FULL_STRENGTH_ELO = 2200;
+static_assert(LOWEST_LEVEL_ELO < FULL_STRENGTH_ELO && FULL_STRENGTH_ELO <= HIGHEST_LEVEL_ELO);
 
-// The root lines a level searches at each depth.
-constexpr int LEVEL_LINES = 4;
+// The root lines a level searches at each depth for its choice, at least one.
+int level_lines(int elo);
 
-// The nodes a move at the level may search (an Elo outside the range is clamped).
+// Whether the level is the style's full strength: its search untouched.
+bool level_is_full_strength(int elo);
+// The nodes a move at the level may search (an Elo below the range is the lowest
+// level's); NO_NODE_LIMIT at full strength.
 std::uint64_t level_nodes(int elo);
 // The most a chosen line may lose against the best one at the level, in centipawns.
 int level_margin(int elo);

@@ -329,10 +329,12 @@ void think(search_request& request, search_result& result) {
     control.result = &result;
     control.judgement.reset();
     control.stopped = false;
-    // A level searches its lines under its own budget of nodes too.
+    // A level searches its lines under its own budget of nodes too; at full strength
+    // it is the search as ever.
     const strength_limit& level = request.strength;
+    const bool levelled = level.limited && !level_is_full_strength(level.elo);
     control.node_limit.store(request.plan.nodes, std::memory_order_relaxed);
-    control.level_budget = level.limited ? std::min(request.plan.nodes, level_nodes(level.elo)) : NO_NODE_LIMIT;
+    control.level_budget = levelled ? std::min(request.plan.nodes, level_nodes(level.elo)) : NO_NODE_LIMIT;
     control.whole_second_clock = request.whole_second_clock;
     // In 64 bits: no time setting can overflow the deadline.
     control.deadline_seconds = getTime() + request.whole_seconds;
@@ -348,10 +350,10 @@ void think(search_request& request, search_result& result) {
         state->prepare(game, tables_chose ? root_tables.moves : request.search_moves,
                        tables_chose ? root_tables.count : request.search_move_count);
 
-    const int wanted_lines = level.limited ? std::max(request.lines, LEVEL_LINES) : request.lines;
+    const int wanted_lines = levelled ? std::max(request.lines, level_lines(level.elo)) : request.lines;
     int lines = 1;
     if (wanted_lines > 1) lines = std::max(1, main.legal_root_moves(std::min(wanted_lines, MAX_MULTI_PV)));
-    control.shown_lines = level.limited ? std::min(lines, std::max(request.lines, 1)) : lines;
+    control.shown_lines = levelled ? std::min(lines, std::max(request.lines, 1)) : lines;
     const int last_depth = std::min(request.plan.depth, MAX_DEPTH);
     stop_flag.store(false, std::memory_order_relaxed);
     {
@@ -391,7 +393,7 @@ void think(search_request& request, search_result& result) {
     // with exact scores: the move of a depth cut off, whose line 1 may be a move the
     // other lines of the depth before report already, is neither played nor reported.
     if (lines > 1 && main.line_count > 0) result.standing = result.lines[0];
-    if (level.limited && main.line_count > 0) play_level_line(main, level, result);
+    if (levelled && main.line_count > 0) play_level_line(main, level, result);
     root_tables.count = 0;
     result.best = !no_move(result.standing.moves[0]) ? result.standing.moves[0] : main.first_legal_root_move();
     control.standing_move = result.best;

@@ -31,12 +31,12 @@ std::vector<std::string> uci_answers(engine_session& engine, const std::vector<s
     return lines;
 }
 
-// The nodes of a game search from the start position on a long clock: the last count
-// the search reports before its bestmove.
-long long uci_game_search_nodes(engine_session& engine) {
+// The nodes of a search to depth 8 after 1 e4: at a level its budget's, cut off
+// once the first depth is done; at full strength the search's own.
+long long uci_search_nodes(engine_session& engine) {
     const std::size_t before = engine.lines().size();
     engine.send("position startpos moves e2e4");
-    engine.send("go wtime 600000 btime 600000");
+    engine.send("go depth 8");
     EXPECT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT * 4));
     long long nodes = -1;
     for (const auto& line : lines_from(engine, before))
@@ -44,66 +44,55 @@ long long uci_game_search_nodes(engine_session& engine) {
     return nodes;
 }
 
+// The nodes of that search in a fresh process, at the Elo (none: without the level).
+long long fresh_search_nodes(const std::string& elo) {
+    engine_session engine({"--style", "strong"});
+    if (elo.empty()) begin_uci_session(engine);
+    else begin_uci_session(engine, {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value " + elo});
+    const long long nodes = uci_search_nodes(engine);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    return nodes;
+}
+
 }  // namespace
 
 // The options' values in any case, clamped to the range or refused with the option
 // unchanged, seen through the nodes of the level's search: the same budget for the
-// same (clamped) Elo, a larger one for a higher level.
+// same (clamped) Elo, a larger one for a higher level, and at the top of the range the
+// search at full strength, node for node.
 TEST(LevelOptions, UciValuesAreClampedOrRefusedAndTheBudgetGrowsWithTheElo) {
     struct level_case {
         std::string command;
-        std::string answer;  // "" for none
-        std::string same_as; // the Elo whose budget the search then has
+        std::string answer;   // "" for none
+        std::string same_as;  // the Elo whose search follows ("" for no level)
     };
     const std::vector<level_case> cases = {
         {"setoption name UCI_LimitStrength value true", "", "1600"},
-        {"setoption name uci_elo value 99999", "", "2400"},
-        {"setoption name UCI_Elo value many", "info string option UCI_Elo: \"many\" is not a number, the option is unchanged", "2400"},
+        {"setoption name uci_elo value 99999", "", ""},
+        {"setoption name UCI_Elo value many", "info string option UCI_Elo: \"many\" is not a number, the option is unchanged", ""},
         {"setoption name UCI_Elo value -30", "", "1200"},
         {"setoption name UCI_LIMITSTRENGTH value perhaps",
          "info string option UCI_LimitStrength: \"perhaps\" is neither true nor false, the option is unchanged", "1200"},
         {"setoption name UCI_Elo value 1800", "", "1800"},
+        {"setoption name UCI_LimitStrength value false", "", ""},
     };
-    // Each Elo's budget, from a session of its own.
-    const auto budget = [](const std::string& elo) {
-        engine_session engine({"--style", "strong"});
-        begin_uci_session(engine, {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value " + elo});
-        const long long nodes = uci_game_search_nodes(engine);
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
-        return nodes;
-    };
-    const long long lowest = budget("1200");
-    const long long middle = budget("1800");
-    const long long highest = budget("2400");
+    const long long lowest = fresh_search_nodes("1200");
+    const long long middle = fresh_search_nodes("1800");
+    const long long full = fresh_search_nodes("");
     EXPECT_LT(lowest, middle);
-    EXPECT_LT(middle, highest);
-    const long long full = [] {
-        engine_session engine({"--style", "strong"});
-        begin_uci_session(engine);
-        engine.send("position startpos moves e2e4");
-        engine.send("go movetime 300");
-        EXPECT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT));
-        long long nodes = -1;
-        for (const auto& line : engine.lines())
-            if (info_value(line, "nodes") >= 0) nodes = info_value(line, "nodes");
-        engine.send("quit");
-        EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
-        return nodes;
-    }();
-    if (!SANITIZER_BUILD) {
-        EXPECT_LT(highest, full);
-    }
+    EXPECT_LT(middle, full);
+    EXPECT_EQ(fresh_search_nodes("2400"), full);
 
     engine_session engine({"--style", "strong"});
     begin_uci_session(engine);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        const auto answers = uci_answers(engine, {c.command});
+        const auto answers = uci_answers(engine, {c.command, "ucinewgame"});
         EXPECT_EQ(answers, c.answer.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.answer});
-        const long long expected = c.same_as == "1200" ? lowest : c.same_as == "1800" ? middle
-                                   : c.same_as == "2400" ? highest : budget(c.same_as);
-        EXPECT_EQ(uci_game_search_nodes(engine), expected);
+        const long long expected = c.same_as.empty() ? full : c.same_as == "1200" ? lowest
+                                   : c.same_as == "1800" ? middle : fresh_search_nodes(c.same_as);
+        EXPECT_EQ(uci_search_nodes(engine), expected);
     }
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
@@ -139,7 +128,7 @@ TEST(LevelOptions, WithoutTheLevelTheSearchIsTheOneItWas) {
 
     engine_session engine({"--style", "strong"});
     begin_uci_session(engine, {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1200"});
-    const long long budget = uci_game_search_nodes(engine);
+    const long long budget = uci_search_nodes(engine);
     engine.send("go infinite");
     ASSERT_TRUE(engine.read_until([](const std::string& line) { return info_value(line, "depth") >= 6; },
                                   ENGINE_TIMEOUT * 4));
@@ -228,4 +217,37 @@ TEST(LevelOptions, Protocol2OptionsAreClampedRefusedAndPlayed) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ("move " + lines.back().pv.front(), *move);
     quit_protocol2(engine);
+}
+
+// With four threads a level keeps to its budget too (the helpers stop at it once the
+// main thread's first depth is done), and plays a move of its lines, over a few
+// moves of a game.
+TEST(UciLevel, FourThreadsPlayALevelWithinItsBudget) {
+    const long long one_thread = fresh_search_nodes("1800");
+    engine_session engine({"--style", "strong"});
+    begin_uci_session(engine, {"setoption name Threads value 4", "setoption name UCI_LimitStrength value true",
+                               "setoption name UCI_Elo value 1800"});
+    std::string moves;
+    for (int ply = 0; ply < 6; ++ply) {
+        SCOPED_TRACE(ply);
+        const std::size_t before = engine.lines().size();
+        engine.send("position startpos moves e2e4" + moves);
+        engine.send("go wtime 30000 btime 30000");
+        const auto best = engine.read_until_prefix("bestmove ", ENGINE_TIMEOUT * 4);
+        ASSERT_TRUE(best);
+        long long nodes = -1;
+        std::string last_pv;
+        for (const auto& line : lines_from(engine, before)) {
+            if (info_value(line, "nodes") >= 0) nodes = info_value(line, "nodes");
+            if (line.find(" pv ") != std::string::npos) last_pv = line.substr(line.find(" pv ") + 4);
+        }
+        EXPECT_LE(nodes, one_thread * 2);
+        const std::string move = bestmove_of(*best);
+        ASSERT_NE(move, "0000");
+        EXPECT_EQ(last_pv.substr(0, move.size()), move);
+        moves += " " + move;
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(ENGINE_TIMEOUT), 0);
+    EXPECT_EQ(engine.error_output(), "");
 }

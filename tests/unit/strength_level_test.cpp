@@ -22,6 +22,9 @@ std::vector<search_line> lines_scored(const std::vector<int>& scores) {
 
 constexpr int SEEDS = 2000;
 
+// The highest level below full strength.
+constexpr int TOP_LEVEL = strong::FULL_STRENGTH_ELO - 1;
+
 // How often each line is chosen over SEEDS seeds.
 std::vector<int> choices(const std::vector<int>& scores, int elo) {
     const std::vector<search_line> lines = lines_scored(scores);
@@ -37,7 +40,7 @@ std::vector<int> choices(const std::vector<int>& scores, int elo) {
 // sometimes; never a line past the margin, nor a line that throws a mate away.
 TEST(StrengthLevel, OnlyLinesWithinTheMarginAreChosenAndEachOfThemSometimes) {
     const int wide = strong::level_margin(strong::LOWEST_LEVEL_ELO);
-    const int narrow = strong::level_margin(strong::HIGHEST_LEVEL_ELO);
+    const int narrow = strong::level_margin(1700);
     ASSERT_GT(wide, narrow);
     struct choice_case {
         std::vector<int> scores;
@@ -47,12 +50,14 @@ TEST(StrengthLevel, OnlyLinesWithinTheMarginAreChosenAndEachOfThemSometimes) {
     const std::vector<choice_case> cases = {
         {{25}, strong::LOWEST_LEVEL_ELO, {0}},
         {{40, 35, 30, 20}, strong::LOWEST_LEVEL_ELO, {0, 1, 2, 3}},
-        {{40, 35, 30, 20}, strong::HIGHEST_LEVEL_ELO, {0, 1, 2, 3}},
+        {{40, 39, 39, 38}, TOP_LEVEL, {0, 1, 2, 3}},
         {{100, 100 - wide, 100 - wide - 1, -800}, strong::LOWEST_LEVEL_ELO, {0, 1}},
-        {{0, -narrow, -narrow - 1}, strong::HIGHEST_LEVEL_ELO, {0, 1}},
-        {{0, -wide}, strong::HIGHEST_LEVEL_ELO, {0}},
-        // An Elo outside the range plays as the nearest end of it.
-        {{0, -narrow - 1}, 9000, {0}},
+        {{0, -narrow, -narrow - 1}, 1700, {0, 1}},
+        {{0, -narrow}, TOP_LEVEL, {0}},
+        {{0, -wide}, TOP_LEVEL, {0}},
+        // An Elo below the range plays as the lowest level.
+        {{0, -wide}, -9000, {0, 1}},
+        {{0, -wide - 1}, -9000, {0}},
         {{MATE_SCORE - 5, MATE_SCORE - 7, 600, 500}, strong::LOWEST_LEVEL_ELO, {0, 1}},
         {{-MATE_SCORE + 8, -MATE_SCORE + 6}, strong::LOWEST_LEVEL_ELO, {0, 1}},
     };
@@ -69,14 +74,14 @@ TEST(StrengthLevel, OnlyLinesWithinTheMarginAreChosenAndEachOfThemSometimes) {
 // The higher the level, the more often the best line, and the less often a worse one;
 // the best is always the likeliest.
 TEST(StrengthLevel, TheBestLineIsTheLikelierTheHigherTheLevel) {
-    const std::vector<int> scores = {30, 18, 6, -6};
+    const std::vector<int> scores = {30, 24, 18, 12};
     int best_before = 0;
     int worst_before = SEEDS;
-    for (int elo = strong::LOWEST_LEVEL_ELO; elo <= strong::HIGHEST_LEVEL_ELO; elo += 300) {
+    for (int elo = strong::LOWEST_LEVEL_ELO; elo <= TOP_LEVEL; elo += 200) {
         SCOPED_TRACE(elo);
         const std::vector<int> counts = choices(scores, elo);
         EXPECT_GT(counts[0], best_before);
-        EXPECT_LT(counts[3], worst_before);
+        EXPECT_LE(counts[3], worst_before);
         for (std::size_t k = 1; k < counts.size(); ++k) EXPECT_GT(counts[0], counts[k]);
         best_before = counts[0];
         worst_before = counts[3];
@@ -95,18 +100,22 @@ TEST(StrengthLevel, TheSameSeedMakesTheSameChoice) {
     EXPECT_GT(chosen.size(), 1u);
 }
 
-// The node budget grows with the level all the way, and an Elo outside the range
-// gets the budget of its nearest end.
-TEST(StrengthLevel, TheNodeBudgetGrowsWithTheLevel) {
-    for (int elo = strong::LOWEST_LEVEL_ELO; elo < strong::HIGHEST_LEVEL_ELO; elo += 50) {
+// The node budget grows with the level up to full strength, which has none, and an
+// Elo below the range gets the lowest level's.
+TEST(StrengthLevel, TheNodeBudgetGrowsWithTheLevelUpToFullStrength) {
+    for (int elo = strong::LOWEST_LEVEL_ELO; elo + 50 <= TOP_LEVEL; elo += 50) {
         SCOPED_TRACE(elo);
         EXPECT_LT(strong::level_nodes(elo), strong::level_nodes(elo + 50));
         EXPECT_GE(strong::level_margin(elo), strong::level_margin(elo + 50));
+        EXPECT_FALSE(strong::level_is_full_strength(elo));
     }
     EXPECT_EQ(strong::level_nodes(0), strong::level_nodes(strong::LOWEST_LEVEL_ELO));
-    EXPECT_EQ(strong::level_nodes(-5000), strong::level_nodes(strong::LOWEST_LEVEL_ELO));
-    EXPECT_EQ(strong::level_nodes(4000), strong::level_nodes(strong::HIGHEST_LEVEL_ELO));
     EXPECT_GE(strong::level_nodes(strong::LOWEST_LEVEL_ELO), 100u);
+    EXPECT_LT(strong::level_nodes(TOP_LEVEL), NO_NODE_LIMIT);
+    for (int elo : {strong::FULL_STRENGTH_ELO, strong::HIGHEST_LEVEL_ELO, 9000}) {
+        EXPECT_TRUE(strong::level_is_full_strength(elo));
+        EXPECT_EQ(strong::level_nodes(elo), NO_NODE_LIMIT);
+    }
 }
 
 namespace {
@@ -121,9 +130,10 @@ protected:
     }
 
     // A game search at the level with the seed, from a fresh start.
-    static search_result think_at(int elo, std::uint64_t seed) {
+    static search_result think_at(int elo, std::uint64_t seed, int depth = MAX_PLY) {
         strong::clear_search_state();
         search_request request;
+        request.plan.depth = depth;
         request.strength = {true, elo, seed};
         search_result result;
         current_style().think(request, result);
@@ -138,7 +148,7 @@ protected:
 // the same seed, and gives the position back.
 TEST_F(LevelledSearch, KeepsToItsBudgetAndPlaysTheSameForTheSameSeed) {
     for (const char* fen : {MIDDLEGAME_FEN, TACTICAL_FEN}) {
-        for (int elo : {strong::LOWEST_LEVEL_ELO, 1800, strong::HIGHEST_LEVEL_ELO}) {
+        for (int elo : {strong::LOWEST_LEVEL_ELO, 1800, TOP_LEVEL}) {
             SCOPED_TRACE(std::string(fen) + " at " + std::to_string(elo));
             load_position(fen);
             const std::string before = position_signature();
@@ -176,6 +186,25 @@ TEST_F(LevelledSearch, TheLowestLevelNeverGivesMaterialAway) {
         for (std::uint64_t seed = 0; seed < 16; ++seed) {
             load_position(c.fen);
             EXPECT_EQ(coordinate_text(think_at(strong::LOWEST_LEVEL_ELO, seed).best), c.move) << "seed " << seed;
+        }
+    }
+}
+
+// From FULL_STRENGTH_ELO on the level is the search as ever, node for node.
+TEST_F(LevelledSearch, TheTopOfTheRangeIsTheSearchAsEver) {
+    for (const char* fen : {MIDDLEGAME_FEN, TACTICAL_FEN}) {
+        SCOPED_TRACE(fen);
+        load_position(fen);
+        strong::clear_search_state();
+        search_request plain;
+        plain.plan.depth = 6;
+        search_result expected;
+        current_style().think(plain, expected);
+        for (int elo : {strong::FULL_STRENGTH_ELO, strong::HIGHEST_LEVEL_ELO}) {
+            load_position(fen);
+            const search_result result = think_at(elo, 99, 6);
+            EXPECT_EQ(result.nodes, expected.nodes);
+            EXPECT_TRUE(same_move(result.best, expected.best));
         }
     }
 }
