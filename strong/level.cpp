@@ -10,12 +10,14 @@ namespace strong {
 namespace {
 
 // The mapping from a level to its search, fitted to games against a levelled opponent
-// at 10 s + 0.1 s a game (README, "Levels"): at each anchor the nodes a move may search,
-// the root lines searched for the choice, the temperature of the choice (the score
-// loss, in centipawns, at which a line is e times less likely than the best) and the
-// margin (the most a chosen line may lose).
-// Between anchors the logarithm of the nodes, the lines (rounded), the temperature and
-// the margin go linearly with the Elo; from FULL_STRENGTH_ELO on the level is the style's own search.
+// at 10 s + 0.1 s a game (README, "Levels"): at each anchor the nodes a move may
+// search, the root lines searched for the choice, the temperature of the choice (the
+// score loss, in centipawns, at which a line is e times less likely than the best) and
+// the margin (the most a chosen line may lose). Between anchors the logarithm of the
+// nodes, the lines (rounded), the temperature and the margin go linearly with the Elo;
+// from FULL_STRENGTH_ELO on the level is the style's own search. The lowest anchor lies
+// below the opponent's levels and is not measured: a little over half the nodes of
+// 1350 and a looser choice, about what the slope from 1350 to 1700 gives 150 Elo down.
 struct level_anchor {
     int elo;
     double nodes;
