@@ -12,8 +12,8 @@
 namespace strong {
 
 // The Elo levels the options offer. From FULL_STRENGTH_ELO on, a level is the style's
-// own search at full strength, which at 10 s + 0.1 s a game is about the levelled
-// opponent's 2000 to 2150 (README, "Levels"): the levels above it are all the same.
+// own search at full strength, which at 10 s + 0.1 s a game measures about 2130 on the
+// levelled opponent's scale (README, "Levels"): the levels above it are all the same.
 constexpr int LOWEST_LEVEL_ELO = 1200;
 constexpr int HIGHEST_LEVEL_ELO = 2400;
 constexpr int FULL_STRENGTH_ELO = 2200;
