@@ -37,6 +37,16 @@ struct search_plan {
 
 struct search_result;
 
+// A level below the style's full strength, as a person asks for it: the Elo the play
+// is to have, and the seed of the choices the level makes among near-best moves (the
+// same seed, the same choices). Not limited: the style's own search, untouched.
+struct strength_limit {
+    bool limited = false;
+    int elo = 0;
+    std::uint64_t seed = 0;
+};
+
+
 // A search of the game's position. The front end keeps it while the search runs and
 // may change its time limits from within poll_input (a prediction come true).
 struct search_request {
@@ -54,6 +64,8 @@ struct search_request {
     int search_move_count = 0;
     // The lines reported at each depth (MultiPV), 1 .. MAX_MULTI_PV.
     int lines = 1;
+    // The level to play at; a style without levels plays at full strength.
+    strength_limit strength;
     // Thinking on the opponent's predicted move: the plan has no time limit until the
     // front end gives it one.
     bool pondering = false;
@@ -192,6 +204,8 @@ public:
     virtual bool uses_tablebases() const { return false; }
     // Whether the style plays Chess960 (castling with kings and rooks on any files).
     virtual bool plays_chess960() const { return false; }
+    // Whether the style plays the levels a request asks for (search_request::strength).
+    virtual bool plays_levels() const { return false; }
 };
 
 // ---- The styles there are -----------------------------------------------------------

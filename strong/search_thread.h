@@ -210,6 +210,8 @@ struct search_thread {
     // the game's, or the fifty-move rule holds (the clock at 100 and the side to move
     // not checkmated).
     bool drawn_by_rule(bool in_check);
+    // The main thread looks at the search's limits at its next node (they changed).
+    void look_at_limits_now() { next_check = 0; }
 
 private:
     // The own node count of the main thread's next look at the limits.

@@ -51,6 +51,7 @@ public:
     int max_threads() const override { return MAX_THREADS; }
     bool uses_tablebases() const override { return true; }
     bool plays_chess960() const override { return true; }
+    bool plays_levels() const override { return true; }
 };
 
 }  // namespace

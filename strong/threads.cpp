@@ -13,6 +13,7 @@
 #include <sched.h>
 
 #include "strong/clock_plan.h"
+#include "strong/level.h"
 #include "strong/search_thread.h"
 #include "strong/tablebases/tablebases.h"
 
@@ -95,7 +96,15 @@ struct search_control {
     clock_judgement judgement;
     poll_pacing pacing;
     std::uint64_t next_poll = NO_POLL;
-    std::uint64_t node_limit = NO_NODE_LIMIT;
+    // Read by every thread while the search runs; set before it, and by the main
+    // thread once, when a level's first depth is done.
+    std::atomic<std::uint64_t> node_limit{NO_NODE_LIMIT};
+    // A level's budget of nodes, which holds from its first completed depth on, so
+    // that the level always chooses among lines searched over every root move.
+    std::uint64_t level_budget = NO_NODE_LIMIT;
+    // The lines the interface is shown at each depth: those searched, but at a level
+    // (which searches more lines than asked for its choice) those asked for.
+    int shown_lines = MAX_MULTI_PV;
     bool whole_second_clock = false;    // the version-1 loop's clock is read
     std::int64_t deadline_seconds = 0;  // and ends the search at this time()
     bool stopped = false;
@@ -169,7 +178,7 @@ search_thread& main_thread() {
 // helper's is the line of its last completed depth.
 void publish(const search_thread& thread, search_result& result) {
     for (int k = 0; k < thread.line_count; ++k) result.lines[k] = thread.lines[k];
-    result.line_count = thread.line_count;
+    result.line_count = std::min(thread.line_count, control.shown_lines);
     if (thread.index == 0 || thread.line_count == 0) result.standing = thread.line_from_row(thread.root_score);
     else result.standing = thread.lines[0];
     if (root_tables.count > 0) {
@@ -186,7 +195,13 @@ void publish(const search_thread& thread, search_result& result) {
 }
 
 bool report_main_depth(int depth) {
-    const search_thread& main = *states[0];
+    search_thread& main = *states[0];
+    if (control.level_budget < control.node_limit.load(std::memory_order_relaxed)) {
+        // The level's budget holds from now on: the main thread looks at it at once.
+        control.node_limit.store(control.level_budget, std::memory_order_relaxed);
+        control.next_poll = 0;
+        main.look_at_limits_now();
+    }
     search_result& result = *control.result;
     publish(main, result);
     result.depth = depth;
@@ -214,12 +229,28 @@ const search_thread& chosen_thread(int lines) {
     return *best;
 }
 
+// At a level, the line played is the level's choice among the main thread's lines of
+// its last completed depth; a line other than the best is reported alone as the
+// search's last word, so that the interface shows the line of the move played.
+void play_level_line(const search_thread& main, const strength_limit& level, search_result& result) {
+    const int chosen = choose_level_line(main.lines.data(), main.line_count, level.elo, level.seed);
+    if (chosen == 0) return;
+    search_line line = main.lines[chosen];
+    if (root_tables.count > 0) line.score = tablebases::shown_root_score(root_tables, line.score);
+    result.standing = line;
+    result.lines[0] = line;
+    result.line_count = 1;
+    const search_request& request = *control.request;
+    if (request.after_depth != nullptr) request.after_depth(result);
+}
+
 }  // namespace
 
 bool stop_requested() { return stop_flag.load(std::memory_order_relaxed); }
 
 bool node_limit_reached() {
-    return control.node_limit != NO_NODE_LIMIT && total_nodes() >= control.node_limit;
+    const std::uint64_t limit = control.node_limit.load(std::memory_order_relaxed);
+    return limit != NO_NODE_LIMIT && total_nodes() >= limit;
 }
 
 std::uint64_t check_search_limits(std::uint64_t own) {
@@ -231,10 +262,11 @@ std::uint64_t check_search_limits(std::uint64_t own) {
     if (total >= control.next_poll) {
         const search_request& request = *control.request;
         const std::int64_t now = microseconds();
-        if (total >= control.node_limit || now / 1000 - request.started_ms >= request.plan.stop_limit ||
+        const std::uint64_t limit = control.node_limit.load(std::memory_order_relaxed);
+        if (total >= limit || now / 1000 - request.started_ms >= request.plan.stop_limit ||
             (request.poll_input != nullptr && request.poll_input()))
             stop_search();
-        control.next_poll = control.pacing.next(total, control.node_limit, now);
+        control.next_poll = control.pacing.next(total, limit, now);
     }
     // Alone, the thread polls exactly where the pacing says.
     return thread_count() == 1 ? control.next_poll : own + CHECK_INTERVAL;
@@ -297,7 +329,12 @@ void think(search_request& request, search_result& result) {
     control.result = &result;
     control.judgement.reset();
     control.stopped = false;
-    control.node_limit = request.plan.nodes;
+    // A level searches its lines under its own budget of nodes too; at full strength
+    // it is the search as ever.
+    const strength_limit& level = request.strength;
+    const bool levelled = level.limited && !level_is_full_strength(level.elo);
+    control.node_limit.store(request.plan.nodes, std::memory_order_relaxed);
+    control.level_budget = levelled ? std::min(request.plan.nodes, level_nodes(level.elo)) : NO_NODE_LIMIT;
     control.whole_second_clock = request.whole_second_clock;
     // In 64 bits: no time setting can overflow the deadline.
     control.deadline_seconds = getTime() + request.whole_seconds;
@@ -313,8 +350,10 @@ void think(search_request& request, search_result& result) {
         state->prepare(game, tables_chose ? root_tables.moves : request.search_moves,
                        tables_chose ? root_tables.count : request.search_move_count);
 
+    const int wanted_lines = levelled ? std::max(request.lines, level_lines(level.elo)) : request.lines;
     int lines = 1;
-    if (request.lines > 1) lines = std::max(1, main.legal_root_moves(std::min(request.lines, MAX_MULTI_PV)));
+    if (wanted_lines > 1) lines = std::max(1, main.legal_root_moves(std::min(wanted_lines, MAX_MULTI_PV)));
+    control.shown_lines = levelled ? std::min(lines, std::max(request.lines, 1)) : lines;
     const int last_depth = std::min(request.plan.depth, MAX_DEPTH);
     stop_flag.store(false, std::memory_order_relaxed);
     {
@@ -345,7 +384,6 @@ void think(search_request& request, search_result& result) {
     }
     const search_thread& chosen = chosen_thread(lines);
     publish(chosen, result);
-    root_tables.count = 0;
     result.cut_off = control.stopped;
     // The last line reported is the line of the move played: a helper's move, from a
     // depth it completed, is reported as that depth before it is played.
@@ -355,6 +393,8 @@ void think(search_request& request, search_result& result) {
     // with exact scores: the move of a depth cut off, whose line 1 may be a move the
     // other lines of the depth before report already, is neither played nor reported.
     if (lines > 1 && main.line_count > 0) result.standing = result.lines[0];
+    if (levelled && main.line_count > 0) play_level_line(main, level, result);
+    root_tables.count = 0;
     result.best = !no_move(result.standing.moves[0]) ? result.standing.moves[0] : main.first_legal_root_move();
     control.standing_move = result.best;
     control.request = nullptr;
@@ -370,7 +410,9 @@ int iteration_alone(int depth, int previous_score, search_result& result) {
         shared_table.new_search();
         for (const auto& state : states) state->prepare(game);
         root_table_hits = 0;
-        control.node_limit = NO_NODE_LIMIT;
+        control.node_limit.store(NO_NODE_LIMIT, std::memory_order_relaxed);
+        control.level_budget = NO_NODE_LIMIT;
+        control.shown_lines = MAX_MULTI_PV;
         control.next_poll = NO_POLL;
         control.whole_second_clock = false;
     }

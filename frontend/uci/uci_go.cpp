@@ -10,6 +10,7 @@
 #include "frontend/uci/uci.h"
 #include "position/data.h"
 #include "search/search.h"
+#include "styles/strength_options.h"
 
 namespace {
 
@@ -168,6 +169,9 @@ void search_and_answer(const go_request& request) {
     const std::int64_t mate = request.mate.value_or(0);
     searched.mate = mate > 0 ? static_cast<int>(std::min<std::int64_t>(mate, MAX_LINE_PLIES)) : 0;
     searched.lines = multi_pv_option;
+    // The level plays the game; "go infinite", an analysis, is the engine's at full
+    // strength.
+    if (!request.infinite) searched.strength = strength_for_search();
     searched.poll_input = input_stops_search;
     searched.after_depth = report_iteration;
     search_under_plan(searched);

@@ -6,6 +6,7 @@
 #include "frontend/common/engine_settings.h"
 #include "styles/evaluation_settings.h"
 #include "frontend/common/input.h"
+#include "styles/strength_options.h"
 #include "styles/tablebase_options.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/uci/uci.h"
@@ -76,6 +77,10 @@ void set_syzygy_path(const std::string& path) {
     for (const std::string& line : set_tablebase_path(path)) write_line("info string " + line);
 }
 
+void set_limit_strength_option(std::int64_t on) {
+    if (const auto said = set_limit_strength(on != 0)) write_line("info string " + *said);
+}
+
 const uci_option OPTIONS[] = {
     {"Hash", option_kind::spin, DEFAULT_HASH_MEGABYTES, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES, set_hash},
     {"Clear Hash", option_kind::button, 0, 0, 0, [](std::int64_t) { start_afresh(); }},
@@ -92,6 +97,9 @@ const uci_option OPTIONS[] = {
     {"SyzygyProbeDepth", option_kind::spin, DEFAULT_TABLEBASE_PROBE_DEPTH, MIN_TABLEBASE_PROBE_DEPTH,
      MAX_TABLEBASE_PROBE_DEPTH, [](std::int64_t depth) { set_tablebase_probe_depth(static_cast<int>(depth)); }},
     {"Syzygy50MoveRule", option_kind::check, 1, 0, 1, [](std::int64_t on) { set_tablebase_fifty_move_rule(on != 0); }},
+    {"UCI_LimitStrength", option_kind::check, 0, 0, 1, set_limit_strength_option},
+    {"UCI_Elo", option_kind::spin, DEFAULT_LEVEL_ELO, MIN_LEVEL_ELO, MAX_LEVEL_ELO,
+     [](std::int64_t elo) { set_level_elo(static_cast<int>(elo)); }},
 };
 
 std::int64_t option_max(const uci_option& option) {

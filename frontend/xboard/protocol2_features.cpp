@@ -6,6 +6,7 @@
 #include "frontend/common/engine_settings.h"
 #include "styles/evaluation_settings.h"
 #include "frontend/common/input.h"
+#include "styles/strength_options.h"
 #include "styles/tablebase_options.h"
 #include "frontend/common/time_plan.h"
 #include "frontend/xboard/protocol2.h"
@@ -107,6 +108,24 @@ void syzygy_path(const std::string& path, bool from_gui_settings) {
     }
 }
 
+void set_limit_strength_option(const std::string& value, const std::string& command) {
+    const auto on = check_value(value);
+    if (!on) {
+        write_line("Error (bad option value): " + shown(command, 60));
+        return;
+    }
+    if (const auto said = set_limit_strength(*on)) write_line("telluser rookery: " + *said);
+}
+
+void set_level_elo_option(const std::string& value, const std::string& command) {
+    const auto elo = parse_number(value);
+    if (!elo) {
+        write_line("Error (bad option value): " + shown(command, 60));
+        return;
+    }
+    set_level_elo(static_cast<int>(std::clamp<std::int64_t>(*elo, MIN_LEVEL_ELO, MAX_LEVEL_ELO)));
+}
+
 }  // namespace
 
 // Moves come as "usermove e2e4" in coordinate notation; the engine takes setboard,
@@ -140,6 +159,9 @@ void announce_features() {
                std::to_string(MIN_TABLEBASE_PROBE_DEPTH) + " " + std::to_string(MAX_TABLEBASE_PROBE_DEPTH) + "\"");
     write_line(std::string("feature option=\"Syzygy50MoveRule -check ") + (tablebase_fifty_move_rule() ? "1" : "0") +
                "\"");
+    write_line(std::string("feature option=\"UCI_LimitStrength -check ") + (limit_strength() ? "1" : "0") + "\"");
+    write_line("feature option=\"UCI_Elo -spin " + std::to_string(level_elo()) + " " + std::to_string(MIN_LEVEL_ELO) +
+               " " + std::to_string(MAX_LEVEL_ELO) + "\"");
     write_line("feature done=1");
 }
 
@@ -160,6 +182,8 @@ void option_command(const std::string& command) {
     else if (name == "SyzygyPath") syzygy_path(value, false);
     else if (name == "SyzygyProbeDepth") set_probe_depth(value, command);
     else if (name == "Syzygy50MoveRule") set_fifty_move_rule(value, command);
+    else if (name == "UCI_LimitStrength") set_limit_strength_option(value, command);
+    else if (name == "UCI_Elo") set_level_elo_option(value, command);
     else write_line("Error (unknown option): " + shown(command, 60));
 }
 

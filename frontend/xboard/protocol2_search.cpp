@@ -14,6 +14,7 @@
 #include "frontend/xboard/protocol2_running_search.h"
 #include "frontend/xboard/xboard.h"
 #include "search/search.h"
+#include "styles/strength_options.h"
 
 bool thinking_output = true;
 bool analysing = false;
@@ -186,6 +187,8 @@ void run_search(search_kind kind, const go_request& request) {
     running.request = search_request{};
     running.request.plan = plan_search(request, side);
     running.request.pondering = kind == search_kind::ponder;
+    // The level plays the game; the analysis is the engine's at full strength.
+    if (kind != search_kind::analysis) running.request.strength = strength_for_search();
     running.request.poll_input = input_stops_search;
     running.request.after_depth = report_iteration;
     running.searching = true;

@@ -70,7 +70,7 @@ public:
                 static const std::vector<std::string> names = {
                     "MultiPV",    "multipv",    "Threads",          "Ponder",          "PONDER",     "Move Overhead",
                     "Style",      "Clear Hash", "Hash",             "EvalFile",        "Evaluation", "SyzygyPath",
-                    "syzygypath", "SyzygyProbeDepth", "Syzygy50MoveRule"};
+                    "syzygypath", "SyzygyProbeDepth", "Syzygy50MoveRule", "UCI_LimitStrength", "uci_elo"};
                 if (below(2) == 0) return "setoption name " + bytes(below(8)) + " value " + value() + "\n";
                 const std::string& name = pick(names);
                 const std::string setting =

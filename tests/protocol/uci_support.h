@@ -24,6 +24,8 @@ inline const std::vector<std::string> UCI_OPTIONS = {
     "option name SyzygyPath type string default <empty>",
     "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
     "option name Syzygy50MoveRule type check default true",
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 1600 min 1200 max 2400",
     "option name EvalFile type string default <default>",
     "option name Evaluation type combo default Network var Fitted var Network",
 };

@@ -107,7 +107,7 @@ TEST(Xboard2Fuzz, RandomCommandsWithEveryKindOfValue) {
         std::string script = PROTOCOL2_START + protocol2_fuzzer::SHORT;
         // The endgame tables' folders given as bytes of every kind, ahead of the rest.
         for (const char* name : {"egtpath syzygy ", "egtpath ", "option SyzygyPath=", "option SyzygyProbeDepth=",
-                                 "option Syzygy50MoveRule="})
+                                 "option Syzygy50MoveRule=", "option UCI_LimitStrength=", "option UCI_Elo="})
             script += name + std::string("\xff\x01/no\tsuch:\x7f::") + std::to_string(seed) + "\n";
         for (int i = 0; i < 1500; ++i) script += random.lines();
         // The first script ends at "quit", the second at the end of the input in

@@ -32,6 +32,8 @@ const std::string VERSION1_SESSION =
 
 // The endgame tables' options, after the others.
 const std::string SYZYGY_OPTIONS = "SyzygyPath -path |SyzygyProbeDepth -spin 1 1 100|Syzygy50MoveRule -check 1";
+// The level's options, last.
+const std::string LEVEL_OPTIONS = "|UCI_LimitStrength -check 0|UCI_Elo -spin 1600 1200 2400";
 
 // The output with the seconds column of the search lines blanked: a search can
 // cross a second boundary or not.
@@ -62,7 +64,7 @@ TEST(Xboard2Handshake, ProtoverTwoIsAnsweredWithFeatureLinesEndingInDone) {
             {"draw", "0"},             {"time", "1"},     {"memory", "1"},   {"playother", "1"}, {"done", "1"},
             {"variants", "normal,fischerandom"},        {"egt", "syzygy"},
             {"option", "Style -combo *Classic /// Strong|Move Overhead -spin 10 0 5000|Clear Hash -button|"
-                       "Evaluation -combo Fitted /// *Network|EvalFile -file <default>|" + SYZYGY_OPTIONS}};
+                       "Evaluation -combo Fitted /// *Network|EvalFile -file <default>|" + SYZYGY_OPTIONS + LEVEL_OPTIONS}};
         for (const auto& [name, value] : expected) {
             ASSERT_TRUE(features.count(name)) << "no feature " << name;
             EXPECT_EQ(features.at(name), value) << name;
@@ -75,7 +77,7 @@ TEST(Xboard2Handshake, TheStyleOptionShowsTheStyleChosen) {
     const engine_run run = run_engine({"--style", "strong"}, PROTOCOL2_START + "quit\n", ENGINE_TIMEOUT);
     EXPECT_EQ(features_of(split_lines(run.out)).at("option"),
               "Style -combo Classic /// *Strong|Move Overhead -spin 10 0 5000|Clear Hash -button|"
-              "Evaluation -combo Fitted /// *Network|EvalFile -file <default>|" + SYZYGY_OPTIONS);
+              "Evaluation -combo Fitted /// *Network|EvalFile -file <default>|" + SYZYGY_OPTIONS + LEVEL_OPTIONS);
 }
 
 // The name says the style, so that games and tournament tables tell the styles
