@@ -2,7 +2,9 @@
 // full window, the rest with a null window and searched again only when they beat
 // it), with the table's move and bounds, draws by the rules, the endgame tables'
 // verdict once a capture or pawn move has brought a line into them, mate-distance
-// bounds, a check extension, reverse futility pruning and a null move, futility,
+// bounds, a check extension, the table move extended when no other move comes near
+// its score (singular) and searched shallower when others beat the window too,
+// reverse futility pruning and a null move, futility,
 // late-move and losing-exchange pruning near the leaves, and late quiet moves
 // searched shallower.
 #include <algorithm>
@@ -75,6 +77,16 @@ constexpr int REVERSE_FUTILITY_MARGIN = 90;
 
 constexpr int NULL_MOVE_DEPTH = 2;
 
+// Singular extension: at this depth or more, a table move whose lower bound was
+// found at most a few plies shallower is tested by a search of the other moves at
+// half the depth against its value less a margin per ply. None reaching it makes
+// the table move singular, worth a ply more; the others beating the window as well
+// cut the node at once (several moves hold); the table move beating the window
+// with the others near it is searched a ply shallower.
+constexpr int SINGULAR_DEPTH = 7;
+constexpr int SINGULAR_TABLE_DEPTH_GAP = 3;
+constexpr int SINGULAR_MARGIN = 3;
+
 // Near the leaves, quiet moves that cannot bring the static score up to alpha even
 // with this margin per ply of depth left are not searched, and neither are the
 // quiet moves after the first few.
@@ -117,8 +129,9 @@ int reduction(int depth, int legal, bool pv_node, int history_score) {
 
 }  // namespace
 
-int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed) {
+int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed, std::uint16_t excluded) {
     const int ply = pos.ply;
+    const bool excluding = excluded != 0;
     const bool pv_node = beta - alpha > 1;
     pv_length[ply] = ply;
     const bool checked = side_to_move_in_check(pos);
@@ -143,7 +156,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
     const table_probe entry = shared_table.probe(pos.key);
     const bool found = entry.hit;
     if (found) audit_hit(pos);
-    if (found && ply > 0 && !pv_node) {
+    if (found && ply > 0 && !pv_node && !excluding) {
         int stored = 0;
         if (table_answers(entry, depth, alpha, beta, ply, stored)) {
             note_ply_reached();
@@ -152,7 +165,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
     }
     // A capture or pawn move that brought the line into the endgame tables ends it
     // with their verdict.
-    if (int verdict_score = 0; tablebases::probe_in_search(pos, depth, verdict_score)) {
+    if (int verdict_score = 0; !excluding && tablebases::probe_in_search(pos, depth, verdict_score)) {
         count_tablebase_hit();
         store(pos, verdict_score, NO_EVALUATION, depth, BOUND_EXACT, 0);
         return verdict_score;
@@ -161,7 +174,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
 
     int static_score = NO_EVALUATION;
     if (!pv_node && !checked) static_score = found && entry.eval != NO_EVALUATION ? entry.eval : evaluate();
-    if (!pv_node && !checked && !is_mate_score(beta)) {
+    if (!pv_node && !checked && !excluding && !is_mate_score(beta)) {
         if (depth <= REVERSE_FUTILITY_DEPTH && static_score - REVERSE_FUTILITY_MARGIN * depth >= beta) return beta;
         if (null_move_allowed && depth >= NULL_MOVE_DEPTH && static_score >= beta && has_piece(pos, pos.side)) {
             const int reduced = depth - 1 - (2 + depth / 4);
@@ -169,6 +182,24 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             const int value = -search(reduced, -beta, -beta + 1, false);
             take_back_null_move(pos, state);
             if (value >= beta) return beta;
+        }
+    }
+
+    // The table move's extension: +1 singular, -1 when other moves come near it and
+    // it beats the window; the node ends here when the other moves beat it too.
+    int table_move_extension = 0;
+    if (ply > 0 && !excluding && depth >= SINGULAR_DEPTH && found && entry.move != 0 &&
+        (entry.bound == BOUND_LOWER || entry.bound == BOUND_EXACT) &&
+        entry.depth >= depth - SINGULAR_TABLE_DEPTH_GAP && ply < MAX_LINE - 8) {
+        const int table_value = from_table(entry.value, ply);
+        if (!is_mate_score(table_value)) {
+            const int singular_beta = table_value - SINGULAR_MARGIN * depth;
+            const int value = search((depth - 1) / 2, singular_beta - 1, singular_beta, false, entry.move);
+            // That search was at this ply: its line is not this node's.
+            pv_length[ply] = ply;
+            if (value < singular_beta) table_move_extension = 1;
+            else if (singular_beta >= beta) return beta;
+            else if (table_value >= beta) table_move_extension = -1;
         }
     }
 
@@ -193,6 +224,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
     for (int i = first_move[ply]; i < first_move[ply + 1]; ++i) {
         pick(i);
         const move_rec move = move_list[i];
+        if (excluding && packed_move(move) == excluded) continue;
         const bool quiet = is_quiet(move);
         // Near the leaves, once a legal move is in hand, a move ordered below the
         // killers that loses material on its square by more than a margin (larger
@@ -220,7 +252,8 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
 
         int value;
         if (legal == 1) {
-            value = -search(depth - 1, -beta, -alpha, true);
+            const int extension = table_move_extension != 0 && packed_move(move) == entry.move ? table_move_extension : 0;
+            value = -search(depth - 1 + extension, -beta, -alpha, true);
         } else {
             int reduced = 0;
             if (depth >= REDUCTION_DEPTH && legal > REDUCTION_AFTER && quiet && !checked && !gives_check &&
@@ -241,7 +274,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
                 record_pv(ply, move);
                 root_score = value;
             }
-            store(pos, beta, static_score, depth, BOUND_LOWER, packed_move(move));
+            if (!excluding) store(pos, beta, static_score, depth, BOUND_LOWER, packed_move(move));
             return beta;
         }
         alpha = value;
@@ -250,7 +283,9 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
         record_pv(ply, move);
         if (ply == 0) root_score = value;
     }
-    if (legal == 0) return checked ? -(MATE_SCORE - ply) : 0;
+    // Without the excluded move the node may have none: the others score nothing.
+    if (legal == 0) return excluding ? alpha : checked ? -(MATE_SCORE - ply) : 0;
+    if (excluding) return alpha;
     store(pos, alpha, static_score, depth, bound, bound == BOUND_EXACT ? packed_move(best) : table_move);
     return alpha;
 }

@@ -141,7 +141,10 @@ struct search_thread {
     move_rec first_legal_root_move();
 
     // ---- The searches.
-    int search(int depth, int alpha, int beta, bool null_move_allowed);
+    // With `excluded` (a packed move), the node is searched without that move, for
+    // what the others score: nothing of it is stored, and no table bound, verdict
+    // or pruning by the static score ends it.
+    int search(int depth, int alpha, int beta, bool null_move_allowed, std::uint16_t excluded = 0);
     int quiescence(int alpha, int beta);
     int root_search(int depth, int previous_score);
 

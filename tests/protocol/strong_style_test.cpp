@@ -45,7 +45,7 @@ constexpr long long STRONG_LINE_PLIES = 128;
 TEST(StrongStyle, EachStyleHasItsBenchSignature) {
     EXPECT_EQ(bench_signature({}), "1783772");
     EXPECT_EQ(bench_signature({"--style", "classic"}), "1783772");
-    EXPECT_EQ(bench_signature({"--style", "strong"}), "15065");
+    EXPECT_EQ(bench_signature({"--style", "strong"}), "15017");
 }
 
 TEST(StrongStyle, TheUciGamesMovesMakeARepetitionADraw) {

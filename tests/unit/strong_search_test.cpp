@@ -258,6 +258,48 @@ TEST_F(StrongSearch, TheFiftyMoveTestAtTheLastPlyOfTheLine) {
     EXPECT_EQ(thread->pos.ply, last);
 }
 
+// A search of a node without one of its moves (what the other moves score, asked
+// before the table move is extended) stores nothing in the table, whose entry for
+// the node is the whole node's, and a node whose only legal move is left out fails
+// low: the others score nothing, which is neither a mate (in check) nor a
+// stalemate.
+TEST_F(StrongSearch, ASearchWithoutAMoveStoresNothingAndFailsLowWithoutTheOthers) {
+    struct without_case {
+        const char* fen;
+        const char* left_out;
+        bool only_move;
+        int alpha;
+    };
+    const without_case cases[] = {
+        {"r6k/1r6/8/8/8/2B5/8/K7 w - - 0 1", "c3a5", true, -50},  // in check, one evasion
+        {"7k/8/8/7p/8/7P/2q5/K7 w - - 0 1", "h3h4", true, -50},   // one move, or stalemate
+        // The other moves beat the window, and fail below it.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", false, -300},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", false, 300},
+    };
+    // A table with memory, so that a store would show.
+    const int megabytes = strong::shared_table.megabytes();
+    ASSERT_TRUE(strong::shared_table.resize(1));
+    for (const without_case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        strong::clear_search_state();
+        load_position(c.fen);
+        move_rec left_out{};
+        ASSERT_TRUE(find_generated_move(c.left_out, left_out));
+        const auto thread = std::make_unique<strong::search_thread>(0);
+        thread->prepare(game);
+        const int value = thread->search(3, c.alpha, c.alpha + 1, false, strong::packed_move(left_out));
+        if (c.only_move) {
+            EXPECT_EQ(value, c.alpha);
+        } else {
+            EXPECT_EQ(value, c.alpha < 0 ? c.alpha + 1 : c.alpha);
+        }
+        EXPECT_FALSE(strong::shared_table.probe(thread->pos.key).hit);
+        EXPECT_EQ(thread->pos.ply, 0);
+    }
+    EXPECT_TRUE(strong::shared_table.resize(megabytes));
+}
+
 // A thread keeps the scores it works out, but only for the search that worked them
 // out: after the weights change, the next search's scores are the evaluation's under
 // the new weights, also when the count of searches starts again (a score written four
