@@ -2,23 +2,19 @@
 
 #include <algorithm>
 
+#include "search/clock_share.h"
+
 namespace strong {
 
 clock_limits plan_clock(const clock_situation& clock) {
     const std::int64_t moves =
         clock.moves_to_go > 0 ? std::min(clock.moves_to_go, SUDDEN_DEATH_MOVES) : SUDDEN_DEATH_MOVES;
-    const std::int64_t after_overhead =
-        std::max<std::int64_t>(clock.left - clock.overhead * (std::min<std::int64_t>(moves, 10) + 1), 0);
-    // Before a control, a reserve for its end that grows as the moves to go fall
-    // (three of moves + 3 parts: a fourteenth at forty moves to go, a quarter at ten,
-    // three quarters at the last; END_RESERVE_CAP at the most).
-    const std::int64_t reserve =
-        clock.moves_to_go > 0 ? std::min(after_overhead * 3 / (clock.moves_to_go + 3), END_RESERVE_CAP) : 0;
-    const std::int64_t usable = after_overhead - reserve;
-    // Two thirds of the even share after a ponder search's prediction came true: its
-    // depth under way, deeper, runs on the more.
-    const std::int64_t even = usable / moves;
-    const std::int64_t share = (clock.pondering ? even * 2 / 3 : even) + clock.increment * 3 / 4;
+    // Before a control, a reserve for its end of three of moves + 3 parts of the
+    // clock (a fourteenth at forty moves to go, a quarter at ten, three quarters at
+    // the last); three quarters of the increment spent at once.
+    const clock_share part = share_clock(clock, moves, 3, 75);
+    const std::int64_t usable = part.usable;
+    const std::int64_t share = part.share;
     // Never past a third of what is left, nor five shares, fewer as a control nears
     // (1 + a fifth of the moves to go), three fifths of that after a ponder search; of
     // that, the whole move when a depth runs on.
