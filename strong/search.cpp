@@ -207,6 +207,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             continue;
         }
 
+        const std::uint64_t nodes_before = nodes.load(std::memory_order_relaxed);
         int value;
         if (legal == 1) {
             value = -search(depth - 1, -beta, -alpha, true);
@@ -220,6 +221,11 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             if (value > alpha && value < beta) value = -search(depth - 1, -beta, -alpha, true);
         }
         take_back(pos);
+        if (ply == 0) {
+            const std::uint64_t below = nodes.load(std::memory_order_relaxed) - nodes_before;
+            root_move_nodes[sq64(move.from)][sq64(move.to)] += below;
+            root_nodes += below;
+        }
 
         if (value < beta && quiet) quiets_searched[quiet_count++] = i;
         if (value <= alpha) continue;
