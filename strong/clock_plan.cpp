@@ -41,9 +41,10 @@ bool clock_judgement::another_depth(const search_plan& plan, std::int64_t elapse
     const int falling = 100 + std::clamp(fall, 0, 150) * 2 / 3;
     // The best move's part of the search's nodes: where the others were refuted at
     // once, most went to the best (the search has little doubt left), and where
-    // other moves took long to refute, little. The base at a share of 55 %, a tenth
-    // of a point less for each thousandth above it and more below, from 60 to 150.
-    const int effort = std::clamp(100 + (EVEN_NODE_SHARE - best_node_share) / 10, 60, 150);
+    // other moves took long to refute, little. The base at a share of 70 %, a tenth
+    // of a point less for each thousandth above it (70 % of the base for a move that
+    // took every node) and one more for each below, to 150 % at the most.
+    const int effort = std::min(150, 100 + (EVEN_NODE_SHARE - best_node_share) / 10);
     // The next depth takes about as long as all before it: begin it only with a
     // quarter of the budget still in hand, so that on average a move takes about the
     // budget.

@@ -20,7 +20,7 @@ constexpr std::int64_t CONTROL_MOVES = 40;
 // The best move's share of a search's nodes, in thousandths, at which the judgement
 // keeps to its budget: about the middle of the shares seen at the depths a search
 // stops at.
-constexpr int EVEN_NODE_SHARE = 550;
+constexpr int EVEN_NODE_SHARE = 700;
 
 // The limits on a clock: the start limit is the base of the adaptive one.
 clock_limits plan_clock(const clock_situation& clock);

@@ -98,22 +98,22 @@ TEST(StrongClockPlan, AChangedBestMoveAndAFallingScoreSpendMore) {
                      {first, -300, 1004}});  // held, rose
 }
 
-// The best move's share of the nodes moves the budget: at 55 % it keeps to it, each
-// thousandth above takes a tenth of a point off and each below adds one, from 60 %
-// (a move that took nearly every node) to 150 % (one that took almost none); it
+// The best move's share of the nodes moves the budget: at 70 % it keeps to it, each
+// thousandth above takes a tenth of a point off (70 % for a move that took every
+// node) and each below adds one, up to 150 % (a move that took a fifth or less); it
 // weighs on top of the steadiness and the fall, and a fixed plan ignores it.
 TEST(StrongClockPlan, TheBestMovesShareOfTheNodesMovesTheBudget) {
     const move_rec first = move(0x14, 0x34);
     const move_rec second = move(0x06, 0x25);
     const std::pair<int, std::int64_t> first_depths[] = {
-        {1000, 674}, {950, 674}, {900, 730}, {700, 955}, {550, 1124}, {300, 1405}, {100, 1630}, {0, 1686},
+        {1000, 786}, {950, 842}, {900, 899}, {700, 1124}, {550, 1292}, {300, 1574}, {200, 1686}, {0, 1686},
     };
     for (const auto& [share, last_start] : first_depths) {
         SCOPED_TRACE("share " + std::to_string(share));
         judge(ADAPTIVE, {{first, 20, last_start, share}});
     }
     // Held two depths (steadiness 118 %) and fallen 90 (160 %), with a share of 80 %.
-    judge(ADAPTIVE, {{first, 50, 1124}, {first, 50, 1004}, {first, -40, 1061, 800}});
+    judge(ADAPTIVE, {{first, 50, 1124}, {first, 50, 1004}, {first, -40, 1273, 800}});
     // A new best move with few of the nodes, held to the stop by a fixed plan.
     const search_plan fixed{MAX_PLY, NO_NODE_LIMIT, 700, 5000, false};
     judge(fixed, {{first, 50, 699, 900}, {second, 50, 699, 50}});
