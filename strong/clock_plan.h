@@ -11,10 +11,10 @@
 namespace strong {
 
 // Its depths cost about twice the one before, and its games are budgeted for fewer
-// moves than the Classic style's, with the whole increment spent at once: thirty in
+// moves than the Classic style's, with the whole increment spent at once: 25 in
 // sudden death, at most forty before a control (whose reserve keeps the period's
 // last moves a clock).
-constexpr std::int64_t SUDDEN_DEATH_MOVES = 30;
+constexpr std::int64_t SUDDEN_DEATH_MOVES = 25;
 constexpr std::int64_t CONTROL_MOVES = 40;
 
 // The best move's share of a search's nodes, in thousandths, at which the judgement

@@ -19,14 +19,14 @@ struct clock_case {
     std::int64_t stop_limit;
 };
 
-// Thirty moves budgeted in sudden death, forty at most before a control (fewer when
+// 25 moves budgeted in sudden death, forty at most before a control (fewer when
 // it is nearer), the overhead of the next ten kept aside and before a control a
 // reserve for its end, the whole increment spent at once; never past a third of what is left nor five shares
 // (fewer near a control: tests/unit/clock_reserve_test.cpp).
 TEST(StrongClockPlan, EachClockGivesItsLimits) {
     const clock_case cases[] = {
-        {"a minute, sudden death", {60000, 0, 0, 10}, 1996, 9980},
-        {"ten seconds and a tenth", {10000, 100, 0, 10}, 429, 2145},
+        {"a minute, sudden death", {60000, 0, 0, 10}, 2395, 11975},
+        {"ten seconds and a tenth", {10000, 100, 0, 10}, 495, 2475},
         {"ten moves to the control", {60000, 0, 10, 10}, 4989, 14967},
         {"a far control counts as forty moves", {60000, 0, 100, 10}, 1453, 7265},
         {"the last move before the control", {5000, 1000, 1, 50}, 408, 408},
