@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "search/clock_share.h"
 #include "search/search.h"
 
 namespace {
@@ -90,22 +91,14 @@ public:
 
     clock_limits plan_clock(const clock_situation& clock) const override {
         const std::int64_t moves = clock.moves_to_go > 0 ? clock.moves_to_go : SUDDEN_DEATH_MOVES;
-        // The way this move and the next few take to the interface is kept aside.
-        const std::int64_t after_overhead =
-            std::max<std::int64_t>(clock.left - clock.overhead * (std::min<std::int64_t>(moves, 10) + 1), 0);
-        // Before a control, a reserve for its end that grows as the moves to go fall
-        // (two of moves + 2 parts of the clock: a twenty-first at forty moves to go,
-        // a sixth at ten, two thirds at the last; END_RESERVE_CAP at the most), so that
-        // moves that run on past their share never leave the last ones of the period
-        // a thin clock.
-        const std::int64_t reserve =
-            clock.moves_to_go > 0 ? std::min(after_overhead * 2 / (clock.moves_to_go + 2), END_RESERVE_CAP) : 0;
-        const std::int64_t usable = after_overhead - reserve;
-        // Of the rest, an even share for the moves planned (two thirds of it after a
-        // ponder search's prediction came true, whose deeper depth under way runs on
-        // the more), and half the increment (the other half builds a reserve).
-        const std::int64_t even = usable / moves;
-        const std::int64_t share = (clock.pondering ? even * 2 / 3 : even) + clock.increment / 2;
+        // Before a control, a reserve for its end of two of moves + 2 parts of the
+        // clock (a twenty-first at forty moves to go, a sixth at ten, two thirds at the
+        // last), so that moves that run on past their share never leave the last ones
+        // of the period a thin clock; half the increment spent at once (the other
+        // half builds a reserve).
+        const clock_share part = share_clock(clock, moves, 2, 50);
+        const std::int64_t usable = part.usable;
+        const std::int64_t share = part.share;
         // Never more than half of the rest, whatever the increment promises (it
         // arrives only after the move).
         const std::int64_t ceiling = usable / 2;

@@ -1,6 +1,7 @@
 // The Strong style's clock: the limits a clock gives a search, and the judgement of
-// its depths as they complete, which spends less while the best move holds and more
-// when it has just changed or the score is falling.
+// its depths as they complete, which spends less while the best move holds and takes
+// most of the nodes, and more when it has just changed, took few of them or the
+// score is falling.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,16 @@
 namespace strong {
 
 // Its depths cost about twice the one before, and its games are budgeted for fewer
-// moves than the Classic style's, with more of the increment spent at once.
-constexpr std::int64_t SUDDEN_DEATH_MOVES = 40;
+// moves than the Classic style's, with the whole increment spent at once: 25 in
+// sudden death, at most forty before a control (whose reserve keeps the period's
+// last moves a clock).
+constexpr std::int64_t SUDDEN_DEATH_MOVES = 25;
+constexpr std::int64_t CONTROL_MOVES = 40;
+
+// The best move's share of a search's nodes, in thousandths, at which the judgement
+// keeps to its budget: about the middle of the shares seen at the depths a search
+// stops at.
+constexpr int EVEN_NODE_SHARE = 700;
 
 // The limits on a clock: the start limit is the base of the adaptive one.
 clock_limits plan_clock(const clock_situation& clock);
@@ -23,8 +32,10 @@ public:
     void reset() { *this = clock_judgement{}; }
     // After each completed depth: whether the search begins another, `elapsed`
     // milliseconds after its start, the depth's best line beginning with `best` and
-    // scoring `score`. A fixed plan begins none after its start limit.
-    bool another_depth(const search_plan& plan, std::int64_t elapsed, int score, const move_rec& best);
+    // scoring `score`, `best_node_share` thousandths of the search's nodes so far
+    // spent below `best`. A fixed plan begins none after its start limit.
+    bool another_depth(const search_plan& plan, std::int64_t elapsed, int score, const move_rec& best,
+                       int best_node_share);
 
 private:
     move_rec best_{};

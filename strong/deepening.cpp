@@ -18,6 +18,9 @@ void search_thread::prepare(const position& game_position, const move_rec* only,
     root_score = 0;
     nodes.store(0, std::memory_order_relaxed);
     tablebase_hits.store(0, std::memory_order_relaxed);
+    for (auto& from : root_move_nodes)
+        for (std::uint64_t& count : from) count = 0;
+    root_nodes = 0;
     selective_depth = 0;
     completed_depth = 0;
     line_count = 0;
@@ -49,6 +52,12 @@ int search_thread::legal_root_moves(int wanted) {
         }
     }
     return legal;
+}
+
+int search_thread::root_node_share(const move_rec& move) const {
+    if (root_nodes == 0) return 0;
+    const std::uint64_t below = root_move_nodes[sq64(move.from)][sq64(move.to)];
+    return static_cast<int>(below * 1000 / root_nodes);
 }
 
 search_line search_thread::line_from_row(int score) const {

@@ -250,6 +250,7 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             continue;
         }
 
+        const std::uint64_t nodes_before = nodes.load(std::memory_order_relaxed);
         int value;
         if (legal == 1) {
             const int extension = table_move_extension != 0 && packed_move(move) == entry.move ? table_move_extension : 0;
@@ -264,6 +265,11 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             if (value > alpha && value < beta) value = -search(depth - 1, -beta, -alpha, true);
         }
         take_back(pos);
+        if (ply == 0) {
+            const std::uint64_t below = nodes.load(std::memory_order_relaxed) - nodes_before;
+            root_move_nodes[sq64(move.from)][sq64(move.to)] += below;
+            root_nodes += below;
+        }
 
         if (value < beta && quiet) quiets_searched[quiet_count++] = i;
         if (value <= alpha) continue;

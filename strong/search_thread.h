@@ -104,6 +104,13 @@ struct search_thread {
     std::int32_t selective_depth = 0;
     // The root move this thread's search is in, and its number at this depth.
     root_move_progress root_now{};
+    // The nodes this search has spent below each root move over all its depths, by
+    // the move's origin and destination (a pawn's promotions share theirs), and
+    // their sum: written by the root's loop alone, cleared by prepare.
+    std::uint64_t root_move_nodes[64][64];
+    std::uint64_t root_nodes = 0;
+    // The part of root_nodes, in thousandths, spent below `move` (0 before any).
+    int root_node_share(const move_rec& move) const;
 
     // ---- What the deepening has found: the lines of the last completed depth, best
     // first, and that depth (0 before the first).

@@ -209,7 +209,8 @@ bool report_main_depth(int depth) {
     const search_request& request = *control.request;
     const bool go_on = request.after_depth == nullptr || request.after_depth(result);
     const bool in_time = control.judgement.another_depth(request.plan, milliseconds() - request.started_ms,
-                                                         main.lines[0].score, main.lines[0].moves[0]);
+                                                         main.lines[0].score, main.lines[0].moves[0],
+                                                         main.root_node_share(main.lines[0].moves[0]));
     return go_on && in_time;
 }
 

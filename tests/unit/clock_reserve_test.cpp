@@ -66,9 +66,9 @@ TEST(ClockReserve, EachStyleGivesEachClockItsLimits) {
         {300000, 0, 1, false, 96660, 96660},
         // No control (sudden death keeps its plan but after a ponder search), an
         // increment, and nothing left.
-        {60000, 0, 0, false, 1497, 7485},
-        {60000, 0, 0, true, 998, 2994},
-        {10000, 100, 0, false, 322, 1610},
+        {60000, 0, 0, false, 2395, 11975},
+        {60000, 0, 0, true, 1596, 4788},
+        {10000, 100, 0, false, 495, 2475},
         {0, 500, 10, false, 0, 0},
     };
     for (const clock_row& row : classic_rows) {

@@ -331,3 +331,49 @@ TEST_F(StrongSearch, AThreadsKeptScoresLastOneSearch) {
     }
     strong::evaluation_in_use = chosen;
 }
+
+// The root counts the nodes spent below each of its moves over the depths of a
+// search: they add up to every node but the root's own, a forced move takes them all,
+// and a new search starts from none.
+TEST_F(StrongSearch, TheRootCountsTheNodesBelowEachOfItsMoves) {
+    struct counted_case {
+        const char* fen;
+        const char* only_move;  // the one legal move, or null
+    };
+    const counted_case cases[] = {
+        {MIDDLEGAME_FEN, nullptr},
+        {TACTICAL_FEN, nullptr},
+        {"k7/8/8/8/8/3n4/1q5R/K7 w - - 0 1", "h2b2"},
+    };
+    for (const counted_case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        strong::clear_search_state();
+        load_position(c.fen);
+        const auto thread = std::make_unique<strong::search_thread>(0);
+        thread->prepare(game);
+        int score = 0;
+        int searches = 0;
+        for (int depth = 1; depth <= 7; ++depth, ++searches) score = thread->root_search(depth, score);
+        const move_rec best = thread->pv[0][0];
+        std::uint64_t sum = 0;
+        for (const auto& from : thread->root_move_nodes)
+            for (const std::uint64_t count : from) sum += count;
+        EXPECT_EQ(sum, thread->root_nodes);
+        // Each root search (a window widened is another) counts one node of its own.
+        const std::uint64_t nodes = thread->nodes.load();
+        EXPECT_GE(nodes - thread->root_nodes, static_cast<std::uint64_t>(searches));
+        EXPECT_LE(nodes - thread->root_nodes, static_cast<std::uint64_t>(4 * searches));
+        const int share = thread->root_node_share(best);
+        EXPECT_GT(share, 0);
+        EXPECT_LE(share, 1000);
+        if (c.only_move != nullptr) {
+            EXPECT_EQ(coordinate_text(best), c.only_move);
+            EXPECT_EQ(share, 1000);
+        } else {
+            EXPECT_LT(share, 1000) << "other moves took some nodes";
+        }
+        thread->prepare(game);
+        EXPECT_EQ(thread->root_nodes, 0u);
+        EXPECT_EQ(thread->root_node_share(best), 0);
+    }
+}
