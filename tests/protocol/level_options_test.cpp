@@ -31,12 +31,12 @@ std::vector<std::string> uci_answers(engine_session& engine, const std::vector<s
     return lines;
 }
 
-// The nodes of a search to depth 8 after 1 e4: at a level its budget's, cut off
+// The nodes of a search to depth 9 after 1 e4: at a level its budget's, cut off
 // once the first depth is done; at full strength the search's own.
 long long uci_search_nodes(engine_session& engine) {
     const std::size_t before = engine.lines().size();
     engine.send("position startpos moves e2e4");
-    engine.send("go depth 8");
+    engine.send("go depth 9");
     EXPECT_TRUE(engine.read_until_prefix("bestmove", ENGINE_TIMEOUT * 4));
     long long nodes = -1;
     for (const auto& line : lines_from(engine, before))
