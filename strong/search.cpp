@@ -250,7 +250,8 @@ int search_thread::search(int depth, int alpha, int beta, bool null_move_allowed
             continue;
         }
 
-        const std::uint64_t nodes_before = nodes.load(std::memory_order_relaxed);
+        // The root counts the nodes below each of its moves for the clock; no other ply does.
+        const std::uint64_t nodes_before = ply == 0 ? nodes.load(std::memory_order_relaxed) : 0;
         int value;
         if (legal == 1) {
             const int extension = table_move_extension != 0 && packed_move(move) == entry.move ? table_move_extension : 0;
