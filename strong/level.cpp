@@ -28,7 +28,7 @@ struct level_anchor {
 constexpr level_anchor ANCHORS[] = {
     {LOWEST_LEVEL_ELO, 1000, 4, 35, 110},
     {1350, 1800, 4, 28, 95},
-    {1700, 13000, 4, 11, 45},
+    {1700, 8000, 4, 11, 45},
     {2000, 80000, 2, 3, 15},
     {FULL_STRENGTH_ELO, 300000, 1, 1, 5},
 };
