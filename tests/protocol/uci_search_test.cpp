@@ -255,12 +255,14 @@ TEST(UciSearch, ASearchCutOffAtOnceReportsNoLine) {
 
 // Once a search has run a second, GUIs are told the root move it is in, as they show
 // it: "info depth D currmove M currmovenumber N", D the depth under way (one past the
-// last reported), M a legal root move and N its number among the ones searched.
+// last reported), M a legal root move and N its number among the ones searched. The
+// search runs two seconds past the first, so that it reaches a second root move even
+// when a sanitizer and a busy machine slow it several times over.
 TEST(UciSearch, ALongSearchNamesTheRootMoveItIsIn) {
     for (const char* style : {"Classic", "Strong"}) {
         SCOPED_TRACE(style);
         const auto lines = uci_exchange({std::string("setoption name Style value ") + style, "position startpos",
-                                         "go movetime 2200"});
+                                         "go movetime 3000"});
         int last_depth = 0;
         int named = 0;
         for (const auto& line : lines) {
